@@ -1,0 +1,18 @@
+# pyrolux_add_test(NAME SOURCES src... LIBS lib...)
+# One GoogleTest executable whose cases are registered with CTest one by one.
+# Tests run with Qt's offscreen platform and from the program folder's build copy.
+function(pyrolux_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  target_compile_definitions(${name} PRIVATE
+    PYROLUX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    PYROLUX_BIN_DIR="${PYROLUX_BIN_DIR}")
+  add_dependencies(${name} pyrolux_resources)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1")
+endfunction()

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, run and test.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config
+  # window toolkit
+  qt6-base-dev libgl-dev
+  # picture decoding
+  libjpeg-dev
+  # tests
+  libgtest-dev libgmock-dev
+  # fonts: DejaVu Sans is shipped as the program's font file
+  fonts-dejavu-core
+  # benchmarks (built only when asked for)
+  libbenchmark-dev liblua5.4-dev python3-pil
+  # running the window without a display
+  xvfb xauth
+)
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${packages[@]}"

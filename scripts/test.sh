@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds it and runs every test twice: in the normal
+# build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ "${PYROLUX_SKIP_SETUP:-}" = 1 ] || bash scripts/setup.sh
+export QT_QPA_PLATFORM=offscreen
+
+echo "== normal build"
+bash scripts/build.sh build -DPYROLUX_WERROR=ON
+ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+echo "== sanitizer build"
+bash scripts/build.sh build-asan -DPYROLUX_WERROR=ON -DPYROLUX_SANITIZE=ON
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)"

@@ -1,0 +1,17 @@
+#pragma once
+// The program folder: the folder of the running executable, where Pyrolux.ini,
+// postprocessor/, frames/, lang/ and fonts/ live. Tests point it elsewhere.
+
+#include <filesystem>
+
+namespace pyrolux {
+
+// The folder of the running executable (from /proc/self/exe), or the folder set by
+// SetProgramFolder.
+std::filesystem::path ProgramFolder();
+
+// Makes ProgramFolder() return `folder` from now on; an empty path restores the
+// executable's folder.
+void SetProgramFolder(const std::filesystem::path& folder);
+
+}  // namespace pyrolux
