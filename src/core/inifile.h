@@ -1,0 +1,57 @@
+#pragma once
+// TIniFile: the settings file (INI text: "[section]" header lines followed by
+// "key=value" lines).
+//
+// - Section and key names compare without regard to ASCII case.
+// - Values are trimmed of surrounding blanks on reading.
+// - Integers are written in decimal; on reading, a "0x" prefix means hexadecimal and a
+//   value that is not an integer yields the default.
+// - Booleans are written "1" and "0" and read as true when the integer is not 0.
+// - A missing file, section or key yields the default.
+// - Writing changes only the named key (appending the key to its section, or a new
+//   section at the end of the file); every other line stays as it was.
+// - The text is read as UTF-8, or as Windows-1251 when it is not valid UTF-8 (files
+//   from older Windows tools), and written as UTF-8.
+//
+// Changes are kept in memory until UpdateFile(), which replaces the file atomically
+// (a temporary file beside it, then a rename), so a crash while saving never leaves a
+// half-written file. A failure raises "Unable to write to %s" with the file's path.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pyrolux {
+
+class TIniFile {
+public:
+    // Reads the file if it exists; a missing or unreadable file is an empty one.
+    explicit TIniFile(std::filesystem::path path);
+
+    const std::filesystem::path& FileName() const { return path_; }
+
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view fallback) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                             std::int32_t fallback) const;
+    bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
+    bool ValueExists(std::string_view section, std::string_view key) const;
+
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+
+    // Writes the lines to the file (atomically); raises "Unable to write to %s".
+    void UpdateFile() const;
+
+    // The file's lines as they would be written.
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    std::filesystem::path path_;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace pyrolux

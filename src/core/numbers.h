@@ -1,0 +1,43 @@
+#pragma once
+// Number conventions shared by every command: text to number with the program's exact
+// messages, the general number format, and the rounding rules.
+//
+// The decimal separator is always ".", whatever the machine's locale.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pyrolux {
+
+// Text to a 32-bit integer: optional blanks before the number, an optional sign, then
+// decimal digits, or hexadecimal digits after "$" or "0x"/"0X". Anything else, or a
+// value outside the 32-bit range, raises "'%s' is not a valid integer value" with the
+// text in place of %s.
+std::int32_t StrToInt(std::string_view text);
+
+// Like StrToInt, but gives `fallback` instead of raising.
+std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
+
+// Text to floating point: blanks around the number allowed, an optional sign, digits
+// with an optional "." and an optional exponent (E or e, optional sign, digits).
+// Anything else raises "'%s' is not a valid floating point value".
+// StrToFloat converts in extended precision, then stores as a double.
+double StrToFloat(std::string_view text);
+long double StrToFloatExt(std::string_view text);
+
+// The general number format: at most 15 significant digits, no trailing zeros, "." as
+// decimal separator, fixed notation unless the value is below 0.00001 in magnitude or
+// has more than 15 integer digits, then scientific ("1E15"? see the tests: 1E-6,
+// 1.5E20). Zero is "0", negative zero "0".
+std::string FloatToStr(long double value);
+
+// Integer to decimal text.
+std::string IntToStr(std::int64_t value);
+
+// Rounding to the nearest integer, halves to the even neighbour.
+std::int64_t RoundHalfEven(long double value);
+// Towards zero.
+std::int64_t Trunc(long double value);
+
+}  // namespace pyrolux

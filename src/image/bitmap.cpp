@@ -1,0 +1,197 @@
+#include "image/bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "core/error.h"
+#include "image/canvas.h"
+
+namespace pyrolux {
+
+TSectionHeader HeaderForFormat(TPixelFormat format) {
+    TSectionHeader h;
+    switch (format) {
+        case TPixelFormat::pf1bit: h.bitCount = 1; break;
+        case TPixelFormat::pf4bit: h.bitCount = 4; break;
+        case TPixelFormat::pf8bit: h.bitCount = 8; break;
+        case TPixelFormat::pf15bit: h.bitCount = 16; break;
+        case TPixelFormat::pf16bit:
+            h.bitCount = 16;
+            h.compression = BI_BITFIELDS;
+            h.redMask = 0xF800;
+            h.greenMask = 0x07E0;
+            h.blueMask = 0x001F;
+            break;
+        case TPixelFormat::pf24bit: h.bitCount = 24; break;
+        case TPixelFormat::pf32bit: h.bitCount = 32; break;
+        case TPixelFormat::pfDevice:
+        case TPixelFormat::pfCustom: throw Error("Invalid pixel format");
+    }
+    return h;
+}
+
+std::size_t TBitmap::RowBytesFor(int width, int bitsPerPixel) {
+    const std::size_t bits = static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel);
+    return ((bits + 31) / 32) * 4;
+}
+
+TBitmap::TBitmap() : header_(HeaderForFormat(TPixelFormat::pf24bit)) {}
+
+TBitmap::TBitmap(int width, int height, TPixelFormat format) {
+    if (format == TPixelFormat::pfDevice || format == TPixelFormat::pfCustom)
+        throw Error("Invalid pixel format");
+    if (width < 0 || height < 0 ||
+        static_cast<std::int64_t>(width) * height > kMaxBitmapPixels)
+        throw Error("Invalid picture size");
+    format_ = format;
+    header_ = HeaderForFormat(format);
+    width_ = width;
+    height_ = height;
+    Allocate();
+    if (header_.bitCount <= 8) {
+        // The palette a conversion to this format would make.
+        TBitmap probe(0, 0, TPixelFormat::pf24bit);
+        probe.SetPixelFormat(format);
+        palette_ = probe.palette_;
+    }
+}
+
+TBitmap::TBitmap(const TBitmap& other)
+    : width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      header_(other.header_),
+      rowBytes_(other.rowBytes_),
+      bits_(other.bits_),
+      palette_(other.palette_) {}
+
+TBitmap& TBitmap::operator=(const TBitmap& other) {
+    if (this != &other) {
+        width_ = other.width_;
+        height_ = other.height_;
+        format_ = other.format_;
+        header_ = other.header_;
+        rowBytes_ = other.rowBytes_;
+        bits_ = other.bits_;
+        palette_ = other.palette_;
+    }
+    return *this;
+}
+
+TBitmap::TBitmap(TBitmap&& other) noexcept { Swap(other); }
+
+TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
+    if (this != &other) Swap(other);
+    return *this;
+}
+
+TBitmap::~TBitmap() = default;
+
+// The canvas stays with its bitmap object: swapping exchanges the pictures, not the
+// drawing surfaces bound to them.
+void TBitmap::Swap(TBitmap& other) noexcept {
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    std::swap(format_, other.format_);
+    std::swap(header_, other.header_);
+    std::swap(rowBytes_, other.rowBytes_);
+    bits_.swap(other.bits_);
+    palette_.swap(other.palette_);
+}
+
+void TBitmap::Allocate() {
+    rowBytes_ = RowBytesFor(width_, header_.bitCount);
+    bits_.assign(rowBytes_ * static_cast<std::size_t>(height_), 0);
+}
+
+void TBitmap::SetSize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    if (width < 0 || height < 0 ||
+        static_cast<std::int64_t>(width) * height > kMaxBitmapPixels)
+        throw Error("Invalid picture size");
+    TBitmap old;
+    Swap(old);
+    width_ = width;
+    height_ = height;
+    format_ = old.format_;
+    header_ = old.header_;
+    palette_ = old.palette_;
+    Allocate();
+    if (Empty()) return;
+
+    // New pixels are white: for the palette formats the entry nearest to white.
+    const int bpp = header_.bitCount;
+    if (bpp <= 8) {
+        const int white = NearestPaletteIndex(palette_, clWhite);
+        std::uint8_t fill = 0;
+        if (bpp == 8) fill = static_cast<std::uint8_t>(white);
+        if (bpp == 4) fill = static_cast<std::uint8_t>((white << 4) | white);
+        if (bpp == 1) fill = white ? 0xFF : 0x00;
+        std::fill(bits_.begin(), bits_.end(), fill);
+    } else if (format_ == TPixelFormat::pf15bit) {
+        for (std::size_t i = 0; i + 1 < bits_.size(); i += 2) {
+            bits_[i] = 0xFF;
+            bits_[i + 1] = 0x7F;
+        }
+    } else if (bpp == 16 || bpp == 32) {
+        // Set exactly the mask bits for the bit-field layouts; all bytes otherwise.
+        const std::uint32_t all = header_.compression == BI_BITFIELDS
+                                      ? (header_.redMask | header_.greenMask | header_.blueMask)
+                                      : (bpp == 16 ? 0x7FFFu : 0x00FFFFFFu);
+        const std::size_t step = static_cast<std::size_t>(bpp / 8);
+        for (int y = 0; y < height_; ++y) {
+            std::uint8_t* row = bits_.data() + static_cast<std::size_t>(y) * rowBytes_;
+            for (int x = 0; x < width_; ++x)
+                for (std::size_t b = 0; b < step; ++b)
+                    row[static_cast<std::size_t>(x) * step + b] =
+                        static_cast<std::uint8_t>(all >> (8 * b));
+        }
+    } else {
+        std::fill(bits_.begin(), bits_.end(), 0xFF);
+    }
+
+    // Copy the part of the old picture that fits, anchored at the top-left corner.
+    const int rows = std::min(height_, old.height_);
+    const std::size_t bytes =
+        (static_cast<std::size_t>(std::min(width_, old.width_)) * static_cast<std::size_t>(bpp)) / 8;
+    for (int y = 0; y < rows; ++y) {
+        std::memcpy(ScanLine(y), old.ScanLine(y), bytes);
+        const int rest = (std::min(width_, old.width_) * bpp) % 8;  // pixels in a shared byte
+        if (rest) {
+            const std::uint8_t mask = static_cast<std::uint8_t>(0xFF00 >> rest);
+            std::uint8_t& dst = ScanLine(y)[bytes];
+            dst = static_cast<std::uint8_t>((dst & ~mask) | (old.ScanLine(y)[bytes] & mask));
+        }
+    }
+}
+
+void TBitmap::SetCustomFormat(const TSectionHeader& header, int width, int height) {
+    if (header.bitCount != 16 && header.bitCount != 32) throw Error("Invalid pixel format");
+    if (width < 0 || height < 0 ||
+        static_cast<std::int64_t>(width) * height > kMaxBitmapPixels)
+        throw Error("Invalid picture size");
+    format_ = TPixelFormat::pfCustom;
+    header_ = header;
+    width_ = width;
+    height_ = height;
+    palette_.clear();
+    Allocate();
+}
+
+std::uint8_t* TBitmap::ScanLine(int y) {
+    if (y < 0 || y >= height_) throw Error("Scan line index out of range");
+    return bits_.data() + static_cast<std::size_t>(height_ - 1 - y) * rowBytes_;
+}
+
+const std::uint8_t* TBitmap::ScanLine(int y) const {
+    if (y < 0 || y >= height_) throw Error("Scan line index out of range");
+    return bits_.data() + static_cast<std::size_t>(height_ - 1 - y) * rowBytes_;
+}
+
+TCanvas& TBitmap::Canvas() {
+    if (!canvas_) canvas_ = std::make_unique<TCanvas>(*this);
+    return *canvas_;
+}
+
+}  // namespace pyrolux
