@@ -26,10 +26,12 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
 double StrToFloat(std::string_view text);
 long double StrToFloatExt(std::string_view text);
 
-// The general number format: at most 15 significant digits, no trailing zeros, "." as
-// decimal separator, fixed notation unless the value is below 0.00001 in magnitude or
-// has more than 15 integer digits, then scientific ("1E15"? see the tests: 1E-6,
-// 1.5E20). Zero is "0", negative zero "0".
+// The general number format: the value rounded to 15 significant digits, no trailing
+// zeros, "." as decimal separator; fixed notation unless the magnitude is below
+// 0.00001 or the value has more than 15 integer digits, then scientific notation with
+// an exponent without "+" or leading zeros: 20 -> "20", 11.8 -> "11.8", -10 -> "-10",
+// 0.00001 -> "0.00001", 0.000001 -> "1E-6", 1E15 -> "1E15", 1.5E20 -> "1.5E20".
+// Zero, also negative zero, is "0".
 std::string FloatToStr(long double value);
 
 // Integer to decimal text.
