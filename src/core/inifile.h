@@ -4,18 +4,23 @@
 //
 // - Section and key names compare without regard to ASCII case.
 // - Values are trimmed of surrounding blanks on reading.
+// - Lines starting with ";" are comments. A key that appears twice reads as its first
+//   entry; a section that appears twice is one section, new keys go to its first part.
 // - Integers are written in decimal; on reading, a "0x" prefix means hexadecimal and a
 //   value that is not an integer yields the default.
 // - Booleans are written "1" and "0" and read as true when the integer is not 0.
 // - A missing file, section or key yields the default.
-// - Writing changes only the named key (appending the key to its section, or a new
-//   section at the end of the file); every other line stays as it was.
+// - Writing changes only the named key (appending the key after its section's last
+//   key, or a new section at the end of the file); every other line stays as it was.
+//   Line breaks in a written value become spaces, as a value is one line.
+// - The file is read with LF or CR LF line ends and written with LF.
 // - The text is read as UTF-8, or as Windows-1251 when it is not valid UTF-8 (files
 //   from older Windows tools), and written as UTF-8.
 //
 // Changes are kept in memory until UpdateFile(), which replaces the file atomically
 // (a temporary file beside it, then a rename), so a crash while saving never leaves a
-// half-written file. A failure raises "Unable to write to %s" with the file's path.
+// half-written file; the file keeps its permissions, and a symbolic link its target.
+// A failure raises "Unable to write to %s" with the file's path.
 
 #include <cstdint>
 #include <filesystem>

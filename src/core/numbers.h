@@ -10,18 +10,22 @@
 
 namespace pyrolux {
 
-// Text to a 32-bit integer: optional blanks before the number, an optional sign, then
-// decimal digits, or hexadecimal digits after "$" or "0x"/"0X". Anything else, or a
-// value outside the 32-bit range, raises "'%s' is not a valid integer value" with the
-// text in place of %s.
+// Text to a 32-bit integer: optional blanks (spaces) before the number, an optional
+// sign, then decimal digits, or hexadecimal digits after "$" or "0x"/"0X". Anything
+// else, blanks after the number included, or a value outside the 32-bit range, raises
+// "'%s' is not a valid integer value" with the text in place of %s. Hexadecimal digits
+// give the 32-bit pattern, up to "$FFFFFFFF", which is -1; a sign before them negates
+// that pattern.
 std::int32_t StrToInt(std::string_view text);
 
 // Like StrToInt, but gives `fallback` instead of raising.
 std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
 
-// Text to floating point: blanks around the number allowed, an optional sign, digits
-// with an optional "." and an optional exponent (E or e, optional sign, digits).
-// Anything else raises "'%s' is not a valid floating point value".
+// Text to floating point: blanks (spaces) around the number allowed, an optional sign,
+// digits with an optional "." and an optional exponent (E or e, optional sign, digits);
+// at least one digit before or after the ".". Anything else, and a value too large for
+// the result type, raises "'%s' is not a valid floating point value"; a value too small
+// for it becomes 0. The conversion is correctly rounded and independent of the locale.
 // StrToFloat converts in extended precision, then stores as a double.
 double StrToFloat(std::string_view text);
 long double StrToFloatExt(std::string_view text);
@@ -31,15 +35,18 @@ long double StrToFloatExt(std::string_view text);
 // 0.00001 or the value has more than 15 integer digits, then scientific notation with
 // an exponent without "+" or leading zeros: 20 -> "20", 11.8 -> "11.8", -10 -> "-10",
 // 0.00001 -> "0.00001", 0.000001 -> "1E-6", 1E15 -> "1E15", 1.5E20 -> "1.5E20".
-// Zero, also negative zero, is "0".
+// Zero, also negative zero, is "0"; infinities and NaN are "INF", "-INF" and "NAN".
+// The digits are those of the exact value rounded to the nearest, an exact half away
+// from zero (100000000000000.5 -> "100000000000001").
 std::string FloatToStr(long double value);
 
 // Integer to decimal text.
 std::string IntToStr(std::int64_t value);
 
-// Rounding to the nearest integer, halves to the even neighbour.
+// Rounding to the nearest integer, halves to the even neighbour. A result outside the
+// 64-bit range, and NaN, raise "Invalid floating point operation".
 std::int64_t RoundHalfEven(long double value);
-// Towards zero.
+// Towards zero; fails like RoundHalfEven.
 std::int64_t Trunc(long double value);
 
 }  // namespace pyrolux

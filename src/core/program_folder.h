@@ -14,4 +14,9 @@ std::filesystem::path ProgramFolder();
 // executable's folder.
 void SetProgramFolder(const std::filesystem::path& folder);
 
+// The settings file: Pyrolux.ini in the program folder when a file can be created
+// there, otherwise Pyrolux/Pyrolux.ini in the user's configuration folder
+// ($XDG_CONFIG_HOME, or ~/.config), whose Pyrolux folder is created when missing.
+std::filesystem::path SettingsFilePath();
+
 }  // namespace pyrolux
