@@ -1,0 +1,129 @@
+#include "vbscript/text/number_text.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "vbscript/text/decimal_digits.h"
+
+namespace vbs::text {
+namespace {
+
+using detail::DecimalDigits;
+
+// Appends rounded digits in VBScript's layout for `precision` significant
+// digits. The rule is that of the OLE conversion VBScript uses: the "%G"
+// choice (plain from exponent -4 up to precision - 1), except that a small
+// number whose digits all fit in `precision` decimals is written plainly too.
+void AppendDigits(std::string& out, const DecimalDigits& d, int precision) {
+    const int x = d.exponent;
+    const int n = d.count;
+    const int extraDecimals = n > 1 ? n - 2 : 0;
+    const bool plain = (x >= -4 && x < precision) || (x < -4 && -x + extraDecimals < precision);
+
+    if (d.negative) out.push_back('-');
+    if (!plain) {
+        out.push_back(d.digits[0]);
+        if (n > 1) {
+            out.push_back('.');
+            out.append(d.digits + 1, static_cast<std::size_t>(n - 1));
+        }
+        out.push_back('E');
+        out.push_back(x < 0 ? '-' : '+');
+        int magnitude = x < 0 ? -x : x;
+        if (magnitude < 10) out.push_back('0');
+        char buffer[8];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
+        out.append(buffer, result.ptr);
+        return;
+    }
+    if (x < 0) {
+        out.append("0.");
+        out.append(static_cast<std::size_t>(-x - 1), '0');
+        out.append(d.digits, static_cast<std::size_t>(n));
+        return;
+    }
+    const int integerDigits = x + 1;
+    if (n <= integerDigits) {
+        out.append(d.digits, static_cast<std::size_t>(n));
+        out.append(static_cast<std::size_t>(integerDigits - n), '0');
+        return;
+    }
+    out.append(d.digits, static_cast<std::size_t>(integerDigits));
+    out.push_back('.');
+    out.append(d.digits + integerDigits, static_cast<std::size_t>(n - integerDigits));
+}
+
+// Zero, infinities and NaN; true when `v` was one of them.
+bool AppendSpecial(std::string& out, double v) {
+    if (v == 0) {
+        out.push_back('0'); // also -0
+        return true;
+    }
+    if (std::isnan(v)) {
+        out.append("-1.#IND");
+        return true;
+    }
+    if (std::isinf(v)) {
+        out.append(v < 0 ? "-1.#INF" : "1.#INF");
+        return true;
+    }
+    return false;
+}
+
+std::string InBase(std::int64_t v, bool integerSubtype, unsigned bitsPerDigit) {
+    std::uint64_t bits = static_cast<std::uint64_t>(v);
+    if (v < 0) bits &= integerSubtype ? 0xFFFFu : 0xFFFFFFFFu;
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, bits, 1 << bitsPerDigit);
+    for (char* p = buffer; p != result.ptr; ++p)
+        if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+void AppendDouble(std::string& out, double v) {
+    if (AppendSpecial(out, v)) return;
+    AppendDigits(out, detail::ToDecimalDigits(v, 15), 15);
+}
+
+std::string FormatDouble(double v) {
+    std::string out;
+    AppendDouble(out, v);
+    return out;
+}
+
+void AppendSingle(std::string& out, float v) {
+    if (AppendSpecial(out, v)) return;
+    AppendDigits(out, detail::ToDecimalDigits(v, 7), 7);
+}
+
+void AppendCurrency(std::string& out, std::int64_t scaled) {
+    std::uint64_t magnitude = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled)
+                                         : static_cast<std::uint64_t>(scaled);
+    if (scaled < 0) out.push_back('-');
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude / 10000);
+    out.append(buffer, result.ptr);
+    unsigned fraction = static_cast<unsigned>(magnitude % 10000);
+    if (fraction == 0) return;
+    char decimals[5] = {'.', static_cast<char>('0' + fraction / 1000),
+                        static_cast<char>('0' + fraction / 100 % 10),
+                        static_cast<char>('0' + fraction / 10 % 10),
+                        static_cast<char>('0' + fraction % 10)};
+    int length = 5;
+    while (decimals[length - 1] == '0') --length;
+    out.append(decimals, static_cast<std::size_t>(length));
+}
+
+void AppendInteger(std::string& out, std::int64_t v) {
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, result.ptr);
+}
+
+std::string Hex(std::int64_t v, bool integerSubtype) { return InBase(v, integerSubtype, 4); }
+
+std::string Oct(std::int64_t v, bool integerSubtype) { return InBase(v, integerSubtype, 3); }
+
+} // namespace vbs::text
