@@ -6,16 +6,25 @@
 
 #include "core/error.h"
 #include "image/canvas.h"
+#include "image/nearest_color.h"
 
 namespace pyrolux {
 
 TSectionHeader HeaderForFormat(TPixelFormat format) {
     TSectionHeader h;
     switch (format) {
-        case TPixelFormat::pf1bit: h.bitCount = 1; break;
-        case TPixelFormat::pf4bit: h.bitCount = 4; break;
-        case TPixelFormat::pf8bit: h.bitCount = 8; break;
-        case TPixelFormat::pf15bit: h.bitCount = 16; break;
+        case TPixelFormat::pf1bit:
+            h.bitCount = 1;
+            break;
+        case TPixelFormat::pf4bit:
+            h.bitCount = 4;
+            break;
+        case TPixelFormat::pf8bit:
+            h.bitCount = 8;
+            break;
+        case TPixelFormat::pf15bit:
+            h.bitCount = 16;
+            break;
         case TPixelFormat::pf16bit:
             h.bitCount = 16;
             h.compression = BI_BITFIELDS;
@@ -23,16 +32,22 @@ TSectionHeader HeaderForFormat(TPixelFormat format) {
             h.greenMask = 0x07E0;
             h.blueMask = 0x001F;
             break;
-        case TPixelFormat::pf24bit: h.bitCount = 24; break;
-        case TPixelFormat::pf32bit: h.bitCount = 32; break;
+        case TPixelFormat::pf24bit:
+            h.bitCount = 24;
+            break;
+        case TPixelFormat::pf32bit:
+            h.bitCount = 32;
+            break;
         case TPixelFormat::pfDevice:
-        case TPixelFormat::pfCustom: throw Error("Invalid pixel format");
+        case TPixelFormat::pfCustom:
+            throw Error("Invalid pixel format");
     }
     return h;
 }
 
 std::size_t TBitmap::RowBytesFor(int width, int bitsPerPixel) {
-    const std::size_t bits = static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel);
+    const std::size_t bits =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel);
     return ((bits + 31) / 32) * 4;
 }
 
@@ -41,20 +56,15 @@ TBitmap::TBitmap() : header_(HeaderForFormat(TPixelFormat::pf24bit)) {}
 TBitmap::TBitmap(int width, int height, TPixelFormat format) {
     if (format == TPixelFormat::pfDevice || format == TPixelFormat::pfCustom)
         throw Error("Invalid pixel format");
-    if (width < 0 || height < 0 ||
-        static_cast<std::int64_t>(width) * height > kMaxBitmapPixels)
+    if (width < 0 || height < 0 || static_cast<std::int64_t>(width) * height > kMaxBitmapPixels)
         throw Error("Invalid picture size");
     format_ = format;
     header_ = HeaderForFormat(format);
     width_ = width;
     height_ = height;
     Allocate();
-    if (header_.bitCount <= 8) {
-        // The palette a conversion to this format would make.
-        TBitmap probe(0, 0, TPixelFormat::pf24bit);
-        probe.SetPixelFormat(format);
-        palette_ = probe.palette_;
-    }
+    // The palette a conversion to this format would make.
+    palette_ = DefaultPaletteFor(format);
 }
 
 TBitmap::TBitmap(const TBitmap& other)
@@ -79,7 +89,10 @@ TBitmap& TBitmap::operator=(const TBitmap& other) {
     return *this;
 }
 
-TBitmap::TBitmap(TBitmap&& other) noexcept { Swap(other); }
+// The moved-from picture is left empty at 24 bits, ready for use.
+TBitmap::TBitmap(TBitmap&& other) noexcept : TBitmap() {
+    Swap(other);
+}
 
 TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
     if (this != &other) Swap(other);
@@ -107,8 +120,7 @@ void TBitmap::Allocate() {
 
 void TBitmap::SetSize(int width, int height) {
     if (width == width_ && height == height_) return;
-    if (width < 0 || height < 0 ||
-        static_cast<std::int64_t>(width) * height > kMaxBitmapPixels)
+    if (width < 0 || height < 0 || static_cast<std::int64_t>(width) * height > kMaxBitmapPixels)
         throw Error("Invalid picture size");
     TBitmap old;
     Swap(old);
@@ -120,44 +132,45 @@ void TBitmap::SetSize(int width, int height) {
     Allocate();
     if (Empty()) return;
 
-    // New pixels are white: for the palette formats the entry nearest to white.
+    // New pixels are white. One white row is made and copied into every row, so that
+    // the padding at the end of a row stays 0.
     const int bpp = header_.bitCount;
+    std::vector<std::uint8_t> white(rowBytes_, 0);
+    const std::size_t usedBytes =
+        (static_cast<std::size_t>(width_) * static_cast<std::size_t>(bpp) + 7) / 8;
     if (bpp <= 8) {
-        const int white = NearestPaletteIndex(palette_, clWhite);
-        std::uint8_t fill = 0;
-        if (bpp == 8) fill = static_cast<std::uint8_t>(white);
-        if (bpp == 4) fill = static_cast<std::uint8_t>((white << 4) | white);
-        if (bpp == 1) fill = white ? 0xFF : 0x00;
-        std::fill(bits_.begin(), bits_.end(), fill);
-    } else if (format_ == TPixelFormat::pf15bit) {
-        for (std::size_t i = 0; i + 1 < bits_.size(); i += 2) {
-            bits_[i] = 0xFF;
-            bits_[i + 1] = 0x7F;
-        }
-    } else if (bpp == 16 || bpp == 32) {
-        // Set exactly the mask bits for the bit-field layouts; all bytes otherwise.
-        const std::uint32_t all = header_.compression == BI_BITFIELDS
-                                      ? (header_.redMask | header_.greenMask | header_.blueMask)
-                                      : (bpp == 16 ? 0x7FFFu : 0x00FFFFFFu);
-        const std::size_t step = static_cast<std::size_t>(bpp / 8);
-        for (int y = 0; y < height_; ++y) {
-            std::uint8_t* row = bits_.data() + static_cast<std::size_t>(y) * rowBytes_;
-            for (int x = 0; x < width_; ++x)
-                for (std::size_t b = 0; b < step; ++b)
-                    row[static_cast<std::size_t>(x) * step + b] =
-                        static_cast<std::uint8_t>(all >> (8 * b));
-        }
+        // The palette formats take the entry nearest to white.
+        const int index = NearestPaletteIndex(palette_, clWhite);
+        std::uint8_t fill = static_cast<std::uint8_t>(index);
+        if (bpp == 4) fill = static_cast<std::uint8_t>((index << 4) | index);
+        if (bpp == 1) fill = index ? 0xFF : 0x00;
+        std::fill(white.begin(), white.begin() + static_cast<std::ptrdiff_t>(usedBytes), fill);
     } else {
-        std::fill(bits_.begin(), bits_.end(), 0xFF);
+        // Exactly the colour bits: the mask bits of a bit-field layout, 0x7FFF for
+        // 5-5-5 words, blue, green and red (not the fourth byte) of 32 bits.
+        std::uint32_t all = 0x00FFFFFF;
+        if (header_.compression == BI_BITFIELDS)
+            all = header_.redMask | header_.greenMask | header_.blueMask;
+        else if (bpp == 16)
+            all = 0x7FFF;
+        const std::size_t step = static_cast<std::size_t>(bpp / 8);
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width_); ++x)
+            for (std::size_t b = 0; b < step; ++b)
+                white[x * step + b] = static_cast<std::uint8_t>(all >> (8 * b));
     }
+    for (int y = 0; y < height_; ++y) std::memcpy(ScanLine(y), white.data(), rowBytes_);
 
     // Copy the part of the old picture that fits, anchored at the top-left corner.
     const int rows = std::min(height_, old.height_);
+    const int columns = std::min(width_, old.width_);
+    if (columns == 0) return;
     const std::size_t bytes =
-        (static_cast<std::size_t>(std::min(width_, old.width_)) * static_cast<std::size_t>(bpp)) / 8;
+        (static_cast<std::size_t>(columns) * static_cast<std::size_t>(bpp)) / 8;
+    // Bits of kept pixels in a byte shared with new ones (1 and 4 bits a pixel).
+    const int rest =
+        static_cast<int>((static_cast<std::size_t>(columns) * static_cast<std::size_t>(bpp)) % 8);
     for (int y = 0; y < rows; ++y) {
         std::memcpy(ScanLine(y), old.ScanLine(y), bytes);
-        const int rest = (std::min(width_, old.width_) * bpp) % 8;  // pixels in a shared byte
         if (rest) {
             const std::uint8_t mask = static_cast<std::uint8_t>(0xFF00 >> rest);
             std::uint8_t& dst = ScanLine(y)[bytes];
@@ -168,8 +181,7 @@ void TBitmap::SetSize(int width, int height) {
 
 void TBitmap::SetCustomFormat(const TSectionHeader& header, int width, int height) {
     if (header.bitCount != 16 && header.bitCount != 32) throw Error("Invalid pixel format");
-    if (width < 0 || height < 0 ||
-        static_cast<std::int64_t>(width) * height > kMaxBitmapPixels)
+    if (width < 0 || height < 0 || static_cast<std::int64_t>(width) * height > kMaxBitmapPixels)
         throw Error("Invalid picture size");
     format_ = TPixelFormat::pfCustom;
     header_ = header;

@@ -56,9 +56,15 @@ constexpr TColor clBlue = 0xFF0000;
 // The menu colour of the window system, used as the view's background.
 constexpr TColor clMenu = 0xF0F0F0;
 
-constexpr std::uint8_t RedOf(TColor c) { return static_cast<std::uint8_t>(c & 0xFF); }
-constexpr std::uint8_t GreenOf(TColor c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
-constexpr std::uint8_t BlueOf(TColor c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
+constexpr std::uint8_t RedOf(TColor c) {
+    return static_cast<std::uint8_t>(c & 0xFF);
+}
+constexpr std::uint8_t GreenOf(TColor c) {
+    return static_cast<std::uint8_t>((c >> 8) & 0xFF);
+}
+constexpr std::uint8_t BlueOf(TColor c) {
+    return static_cast<std::uint8_t>((c >> 16) & 0xFF);
+}
 constexpr TColor RGBColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
 }
@@ -117,8 +123,14 @@ public:
     void SetHeight(int height) { SetSize(width_, height); }
 
     TPixelFormat PixelFormat() const { return format_; }
-    // Converts the pixels to the new format (see pixel_format.cpp for which conversions
-    // exist); an unsupported conversion is an error and leaves the picture unchanged.
+    // Converts the pixels to the new format: from any format the picture can hold to
+    // any but pfDevice and pfCustom. To 24 and 32 bits colours are kept exactly
+    // (32 -> 24 drops the fourth byte, 24 -> 32 writes it 0); to 8 bits pixels take the
+    // nearest colour of HalftonePalette(), to 4 bits of a fixed 16-colour palette, to
+    // 1 bit black (entry 0) or white (entry 1), whichever is nearer; to 15 and 16 bits
+    // each channel keeps its top bits. The same format keeps everything. An unsupported
+    // conversion ("Unsupported pixel format conversion", or "Bitmap format is not
+    // supported" for an unreadable custom layout) leaves the picture unchanged.
     void SetPixelFormat(TPixelFormat format);
 
     // Makes this picture a custom-format picture with the given header, size and
@@ -149,7 +161,8 @@ public:
     std::vector<TRGBQuad>& Palette() { return palette_; }
     const std::vector<TRGBQuad>& Palette() const { return palette_; }
 
-    // The drawing surface bound to this picture.
+    // The drawing surface bound to this picture (see canvas.h). Its pen, brush and font
+    // belong to this object: copying or swapping pictures leaves them where they are.
     TCanvas& Canvas();
 
     // Swaps the whole content (size, format, pixels, palette) with another picture.
