@@ -1,0 +1,78 @@
+#include "core/settings.h"
+
+#include "core/error.h"
+#include "core/inifile.h"
+#include "core/numbers.h"
+
+namespace pyrolux {
+
+TStoredSettings ReadStoredSettings(const TIniFile& ini) {
+    TStoredSettings s;
+    s.DotSize = ini.ReadString("Point", "mm", s.DotSize);
+    s.Dpi = ini.ReadString("Point", "dpi", s.Dpi);
+    s.BurnTime = ini.ReadString("LaserTime", "ms", s.BurnTime);
+    // The power is kept as text and converted strictly: a value that is not an integer
+    // is reported, and the default stands in for it.
+    std::string power = ini.ReadString("LaserPower", "LS", "255");
+    try {
+        s.LaserPower = StrToInt(power);
+    } catch (const Error& error) {
+        s.LaserPower = 255;
+        s.LaserPowerError = error.what();
+    }
+    s.Feedrate = ini.ReadString("Feedrate", "F", s.Feedrate);
+    s.PostProcessor = ini.ReadString("Postp", "post", s.PostProcessor);
+    // The designed default is one blank, which reads as an empty text.
+    s.Description = ini.ReadString("Postp", "desc", "");
+    s.ContourCut = ini.ReadBool("Rez", "sost", s.ContourCut);
+    s.Passes = ini.ReadString("Rez", "kolp", s.Passes);
+    s.WindowLeft = ini.ReadInteger("Window", "pos.x", s.WindowLeft);
+    s.WindowTop = ini.ReadInteger("Window", "pos.y", s.WindowTop);
+    s.WindowWidth = ini.ReadInteger("Window", "width", s.WindowWidth);
+    s.WindowHeight = ini.ReadInteger("Window", "height", s.WindowHeight);
+    s.TextOutline = ini.ReadBool("Text", "kontur", s.TextOutline);
+    s.TextInverted = ini.ReadBool("Text", "inv", s.TextInverted);
+    s.Text = ini.ReadString("Text", "text", s.Text);
+    s.TextAngle = ini.ReadString("Text", "angle", s.TextAngle);
+    s.TextAngleSlider = ini.ReadInteger("Text", "angle_tr", s.TextAngleSlider);
+    s.VignetteLightening = ini.ReadInteger("Vtka", "svetl", s.VignetteLightening);
+    s.VignetteRadius = ini.ReadInteger("Vtka", "radius", s.VignetteRadius);
+    s.CropWidth = ini.ReadInteger("Cut", "width", s.CropWidth);
+    s.CropHeight = ini.ReadInteger("Cut", "height", s.CropHeight);
+    return s;
+}
+
+void WriteStoredSettings(TIniFile& ini, const TStoredSettings& s) {
+    ini.WriteString("Point", "mm", s.DotSize);
+    ini.WriteString("Point", "dpi", s.Dpi);
+    ini.WriteString("LaserTime", "ms", s.BurnTime);
+    ini.WriteString("Feedrate", "F", s.Feedrate);
+    ini.WriteString("LaserPower", "LS", IntToStr(s.LaserPower));
+    ini.WriteString("Postp", "post", s.PostProcessor);
+    ini.WriteString("Postp", "desc", s.Description);
+    ini.WriteBool("Rez", "sost", s.ContourCut);
+    ini.WriteString("Rez", "kolp", s.Passes);
+    ini.WriteInteger("Window", "pos.x", s.WindowLeft);
+    ini.WriteInteger("Window", "pos.y", s.WindowTop);
+    ini.WriteInteger("Window", "width", s.WindowWidth);
+    ini.WriteInteger("Window", "height", s.WindowHeight);
+    ini.WriteBool("Text", "kontur", s.TextOutline);
+    ini.WriteBool("Text", "inv", s.TextInverted);
+    ini.WriteString("Text", "text", s.Text);
+    ini.WriteString("Text", "angle", s.TextAngle);
+    ini.WriteInteger("Text", "angle_tr", s.TextAngleSlider);
+    ini.WriteInteger("Vtka", "svetl", s.VignetteLightening);
+    ini.WriteInteger("Vtka", "radius", s.VignetteRadius);
+    ini.WriteInteger("Cut", "width", s.CropWidth);
+    ini.WriteInteger("Cut", "height", s.CropHeight);
+}
+
+std::string ReadPreferredEditor(const TIniFile& ini) {
+    return ini.ReadString("Editor", "preferred", "");
+}
+
+void WritePreferredEditor(TIniFile& ini, const std::string& editor) {
+    ini.WriteString("Editor", "preferred", editor);
+}
+
+}  // namespace pyrolux

@@ -1,0 +1,64 @@
+#pragma once
+// The settings that Pyrolux.ini keeps for the main window: what start-up reads into the
+// controls and shut-down writes back, with their sections, keys and defaults.
+//
+// Reading takes the keys in the order of the settings table; writing takes the same
+// order except that Feedrate/F comes before LaserPower/LS, so that a new file has its
+// sections in the order Point, LaserTime, Feedrate, LaserPower, Postp, Rez, Window,
+// Text, Vtka, Cut. The language key is the language loader's. The program's own keys
+// (web addresses, preferred editor, last folders) have sections of their own, which
+// the window writes after these.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pyrolux {
+
+class TIniFile;
+
+// The prompt that stands in the post-processor list until a choice is made.
+inline constexpr const char* kNoPostProcessor = "<Сделайте выбор>";
+
+struct TStoredSettings {
+    std::string DotSize = "0.2";         // Point/mm      -> edt1
+    std::string Dpi = "127";             // Point/dpi     -> edt4
+    std::string BurnTime = "1";          // LaserTime/ms  -> edt7
+    std::int32_t LaserPower = 255;       // LaserPower/LS -> vrnm1, vrsldr1
+    std::string Feedrate = "300";        // Feedrate/F    -> edt8
+    std::string PostProcessor = kNoPostProcessor;  // Postp/post -> cbb1
+    std::string Description;             // Postp/desc    -> vrscrltxt1 (" " reads as "")
+    bool ContourCut = false;             // Rez/sost      -> chk2
+    std::string Passes = "1";            // Rez/kolp      -> edt14
+    int WindowLeft = 0;                  // Window/pos.x
+    int WindowTop = 0;                   // Window/pos.y
+    int WindowWidth = 1024;              // Window/width
+    int WindowHeight = 768;              // Window/height
+    bool TextOutline = false;            // Text/kontur   -> chk3
+    bool TextInverted = false;           // Text/inv      -> chk4
+    std::string Text = "TEXT";           // Text/text     -> edt15
+    std::string TextAngle = "45";        // Text/angle    -> edt16
+    int TextAngleSlider = 45;            // Text/angle_tr -> trckbr6
+    int VignetteLightening = 40;         // Vtka/svetl    -> trckbr4
+    int VignetteRadius = 50;             // Vtka/radius   -> trckbr5
+    int CropWidth = 50;                  // Cut/width     -> edt19
+    int CropHeight = 50;                 // Cut/height    -> edt20
+
+    // Set by ReadStoredSettings when LaserPower/LS is not an integer: the message
+    // "'%s' is not a valid integer value"; LaserPower then holds the default 255.
+    std::optional<std::string> LaserPowerError;
+};
+
+// Reads every key of the table, giving the default for a missing key.
+TStoredSettings ReadStoredSettings(const TIniFile& ini);
+
+// Writes every key of the table in the shut-down order.
+void WriteStoredSettings(TIniFile& ini, const TStoredSettings& settings);
+
+// The program's own preference beside the specified keys: the editor to start for a
+// post-processor before the desktop's default text editor (section "Editor", key
+// "preferred"; empty for none).
+std::string ReadPreferredEditor(const TIniFile& ini);
+void WritePreferredEditor(TIniFile& ini, const std::string& editor);
+
+}  // namespace pyrolux

@@ -1,0 +1,162 @@
+#include "image/view.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QStringList>
+
+#include "core/numbers.h"
+#include "image/canvas.h"
+
+namespace pyrolux {
+namespace {
+
+constexpr int kShortTick = 6;
+constexpr int kLongTick = 10;
+constexpr int kMarkArm = 10;
+constexpr int kLabelCell = 14;
+
+// One ruler: its line, where its ticks stand and which way they point, where its
+// labels stand relative to their tick, and the sign of the labels.
+struct TRuler {
+    TPoint LineFrom;
+    TPoint LineTo;
+    TPoint Origin;   // the tick at s = 0
+    TPoint Step;     // unit step of s along the edge
+    TPoint Outward;  // unit direction of the ticks, away from the picture
+    int Length;      // ticks stand at s < Length
+    TPoint LabelOffset;
+    int Sign;
+};
+
+void Line(TCanvas& canvas, TPoint from, TPoint to) {
+    canvas.MoveTo(from.X, from.Y);
+    canvas.LineTo(to.X, to.Y);
+}
+
+TPoint At(const TRuler& ruler, long long s) {
+    return {ruler.Origin.X + static_cast<int>(ruler.Step.X * s),
+            ruler.Origin.Y + static_cast<int>(ruler.Step.Y * s)};
+}
+
+void Tick(TCanvas& canvas, const TRuler& ruler, TPoint at, int length) {
+    Line(canvas, at, {at.X + ruler.Outward.X * length, at.Y + ruler.Outward.Y * length});
+}
+
+void DrawRuler(TCanvas& canvas, const TRuler& ruler, const TViewLayout& layout) {
+    Line(canvas, ruler.LineFrom, ruler.LineTo);
+    const long long step = layout.DotsPerMmRounded;
+    if (step <= 0) return;
+    // The labels go first, so that their background never hides a tick.
+    for (long long s = 0; s < ruler.Length; s += 10 * step) {
+        TPoint at = At(ruler, s);
+        int label = ruler.Sign * RulerMillimetres(s, layout.DotsPerMm);
+        canvas.TextOut(at.X + ruler.LabelOffset.X, at.Y + ruler.LabelOffset.Y, IntToStr(label));
+    }
+    for (long long s = 0; s < ruler.Length; s += step) Tick(canvas, ruler, At(ruler, s), kShortTick);
+    for (long long s = 0; s < ruler.Length; s += 10 * step) Tick(canvas, ruler, At(ruler, s), kLongTick);
+}
+
+void DrawZeroMark(TCanvas& canvas, TPoint corner) {
+    TPen pen = canvas.Pen;
+    canvas.Pen.Color = clRed;
+    Line(canvas, corner, {corner.X, corner.Y - kMarkArm});
+    Line(canvas, corner, {corner.X, corner.Y + kMarkArm});
+    Line(canvas, corner, {corner.X - kMarkArm, corner.Y});
+    Line(canvas, corner, {corner.X + kMarkArm, corner.Y});
+    canvas.Pen = pen;
+}
+
+void DrawRulers(TCanvas& canvas, int width, int height, const TViewLayout& layout) {
+    const int x0 = layout.OffsetX;
+    const int y0 = layout.OffsetY;
+    const int x1 = x0 + width;
+    const int y1 = y0 + height;
+    TRuler vertical{};
+    TRuler horizontal{};
+    TPoint corner{};
+    switch (layout.Corner) {
+        case TZeroCorner::None: return;
+        case TZeroCorner::BottomLeft:
+            corner = {x0, y1};
+            vertical = {{x0, y1}, {x0, y0}, corner, {0, -1}, {-1, 0}, height, {-30, -6}, 1};
+            horizontal = {{x0, y1}, {x1, y1}, corner, {1, 0}, {0, 1}, width, {-3, 15}, 1};
+            break;
+        case TZeroCorner::BottomRight:
+            corner = {x1, y1};
+            vertical = {{x1, y1}, {x1, y0}, corner, {0, -1}, {1, 0}, height, {20, -6}, 1};
+            horizontal = {{x0, y1}, {x1, y1}, corner, {-1, 0}, {0, 1}, width, {-3, 15}, -1};
+            break;
+        case TZeroCorner::TopLeft:
+            corner = {x0, y0};
+            vertical = {{x0, y0}, {x0, y1}, corner, {0, 1}, {-1, 0}, height, {-30, -6}, -1};
+            horizontal = {{x0, y0}, {x1, y0}, corner, {1, 0}, {0, -1}, width, {-3, -25}, 1};
+            break;
+        case TZeroCorner::TopRight:
+            corner = {x1, y0};
+            vertical = {{x1, y0}, {x1, y1}, corner, {0, 1}, {1, 0}, height, {15, -6}, -1};
+            horizontal = {{x1, y0}, {x0, y0}, corner, {-1, 0}, {0, -1}, width, {-3, -25}, -1};
+            break;
+    }
+    DrawRuler(canvas, vertical, layout);
+    DrawRuler(canvas, horizontal, layout);
+    DrawZeroMark(canvas, corner);
+}
+
+}  // namespace
+
+TZeroCorner ZeroCornerOf(bool bottomLeft, bool bottomRight, bool topLeft, bool topRight) {
+    if (bottomLeft) return TZeroCorner::BottomLeft;
+    if (bottomRight) return TZeroCorner::BottomRight;
+    if (topLeft) return TZeroCorner::TopLeft;
+    if (topRight) return TZeroCorner::TopRight;
+    return TZeroCorner::None;
+}
+
+int RulerMillimetres(long long s, double dotsPerMm) {
+    return static_cast<int>(RoundHalfEven(static_cast<long double>(s) / dotsPerMm));
+}
+
+QFont RulerFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(kLabelCell);
+    return font;
+}
+
+void ComposeView(TBitmap& view, const TBitmap& picture, const TViewLayout& layout) {
+    if (view.PixelFormat() != TPixelFormat::pf32bit) view.SetPixelFormat(TPixelFormat::pf32bit);
+    view.SetSize(std::max(0, layout.Width), std::max(0, layout.Height));
+    TCanvas& canvas = view.Canvas();
+    canvas.Font.Font = RulerFont();
+    canvas.Font.SetHeight(kLabelCell);
+    canvas.Brush = TBrush{clMenu, TBrushStyle::bsSolid};
+    canvas.BackgroundMode = TBackgroundMode::bmOpaque;
+    canvas.FillRect(Rect(0, 0, view.Width(), view.Height()));
+    if (!picture.Empty()) canvas.Draw(layout.OffsetX, layout.OffsetY, picture);
+    canvas.Font.Color = clGreen;
+    canvas.Pen = TPen{clBlack, TPenStyle::psSolid, 1};
+    DrawRulers(canvas, picture.Width(), picture.Height(), layout);
+}
+
+QImage ViewImage(const TBitmap& picture) {
+    if (picture.Empty()) return {};
+    const TBitmap* source = &picture;
+    TBitmap converted;
+    if (picture.PixelFormat() != TPixelFormat::pf32bit) {
+        converted = picture;
+        converted.SetPixelFormat(TPixelFormat::pf32bit);
+        source = &converted;
+    }
+    QImage image(source->Width(), source->Height(), QImage::Format_RGB32);
+    for (int y = 0; y < source->Height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        std::memcpy(row, source->ScanLine(y), static_cast<std::size_t>(source->Width()) * 4);
+        // Blue, green, red as QImage keeps them; the fourth byte has no meaning here.
+        for (int x = 0; x < source->Width(); ++x) row[x] |= 0xFF000000u;
+    }
+    return image;
+}
+
+}  // namespace pyrolux

@@ -1,0 +1,17 @@
+#pragma once
+// The names that the post-processor and element lists show for the files of a folder:
+// every file that is not hidden (a name beginning with ".") and not a directory, the
+// name cut before its first ".", sorted without regard to case (the order in which a
+// file system returns its entries is arbitrary).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pyrolux {
+
+// The list names of the files in `folder` (UTF-8). A missing or unreadable folder gives
+// an empty list.
+std::vector<std::string> FolderListNames(const std::filesystem::path& folder);
+
+}  // namespace pyrolux

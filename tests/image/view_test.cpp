@@ -1,0 +1,271 @@
+#include "image/view.h"
+
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include "core/numbers.h"
+#include "image/canvas.h"
+
+namespace pyrolux {
+namespace {
+
+constexpr int X0 = 40;  // view offset of the picture in every case
+constexpr int Y0 = 40;
+
+struct TLabel {
+    int X;
+    int Y;
+    std::string Text;
+};
+
+TBitmap WhitePicture(int width, int height) {
+    TBitmap picture(width, height, TPixelFormat::pf32bit);
+    picture.Canvas().Brush.Color = clWhite;
+    picture.Canvas().FillRect(Rect(0, 0, width, height));
+    return picture;
+}
+
+TViewLayout Layout(int pictureWidth, int pictureHeight, double dotSizeMm, TZeroCorner corner) {
+    TViewLayout layout;
+    layout.Width = pictureWidth + 2 * X0 + 40;
+    layout.Height = pictureHeight + 2 * Y0 + 20;
+    layout.OffsetX = X0;
+    layout.OffsetY = Y0;
+    layout.DotsPerMm = 1.0 / dotSizeMm;
+    layout.DotsPerMmRounded = static_cast<int>(RoundHalfEven(layout.DotsPerMm));
+    layout.Corner = corner;
+    return layout;
+}
+
+// The colour of a pixel of a 32-bit picture.
+TColor At(const TBitmap& view, int x, int y) {
+    const std::uint8_t* pixel = view.ScanLine(y) + 4 * x;
+    return RGBColor(pixel[2], pixel[1], pixel[0]);
+}
+
+// The labels must be exactly these: every green pixel of the view belongs to one of
+// them, drawn where it should be, and each of their green pixels is there (or under a
+// tick).
+void ExpectLabels(const TBitmap& view, const std::vector<TLabel>& labels) {
+    TBitmap expected(view.Width(), view.Height(), TPixelFormat::pf32bit);
+    TCanvas& canvas = expected.Canvas();
+    canvas.Brush = TBrush{clMenu, TBrushStyle::bsSolid};
+    canvas.FillRect(Rect(0, 0, view.Width(), view.Height()));
+    canvas.Font.Font = RulerFont();
+    canvas.Font.SetHeight(14);
+    canvas.Font.Color = clGreen;
+    for (const TLabel& label : labels) canvas.TextOut(label.X, label.Y, label.Text);
+    int mismatches = 0;
+    int greens = 0;
+    for (int y = 0; y < view.Height(); ++y)
+        for (int x = 0; x < view.Width(); ++x) {
+            bool shouldBeGreen = At(expected, x, y) == clGreen;
+            greens += shouldBeGreen;
+            TColor actual = At(view, x, y);
+            bool ok = shouldBeGreen ? (actual == clGreen || actual == clBlack) : actual != clGreen;
+            if (!ok && ++mismatches <= 5) ADD_FAILURE() << "label pixel differs at " << x << "," << y;
+        }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(greens > 0, !labels.empty()) << "the labels drew no pixels";
+}
+
+// A tick of `length` pixels from `from` in direction (dx, dy): black up to its end,
+// which is not drawn.
+void ExpectTick(const TBitmap& view, TPoint from, int dx, int dy, int length) {
+    for (int i = 1; i < length; ++i)
+        EXPECT_EQ(At(view, from.X + dx * i, from.Y + dy * i), clBlack)
+            << "tick from " << from.X << "," << from.Y << " pixel " << i;
+    EXPECT_NE(At(view, from.X + dx * length, from.Y + dy * length), clBlack)
+        << "tick from " << from.X << "," << from.Y << " is longer than " << length;
+}
+
+TEST(ComposeView, FillsTheFrameWithTheMenuColourAndCutsThePictureOff) {
+    TBitmap picture(30, 20, TPixelFormat::pf32bit);
+    picture.Canvas().Brush.Color = clBlue;
+    picture.Canvas().FillRect(Rect(0, 0, 30, 20));
+    picture.Canvas().Pixels(29, 19) = clRed;
+    TViewLayout layout;
+    layout.Width = 50;
+    layout.Height = 40;
+    layout.OffsetX = 25;
+    layout.OffsetY = -5;
+    TBitmap view;
+    ComposeView(view, picture, layout);
+    ASSERT_EQ(view.Width(), 50);
+    ASSERT_EQ(view.Height(), 40);
+    EXPECT_EQ(view.PixelFormat(), TPixelFormat::pf32bit);
+    EXPECT_EQ(At(view, 24, 0), clMenu);
+    EXPECT_EQ(At(view, 25, 0), clBlue);   // picture row 5
+    EXPECT_EQ(At(view, 49, 13), clBlue);  // column 24, the last one in the frame
+    EXPECT_EQ(At(view, 25, 15), clMenu);  // below the picture's last row
+    EXPECT_EQ(At(view, 0, 39), clMenu);
+}
+
+TEST(ComposeView, CentreZeroPointDrawsNoRulersAndNoMark) {
+    TBitmap picture = WhitePicture(120, 80);
+    TViewLayout layout = Layout(120, 80, 0.1, TZeroCorner::None);
+    TBitmap view;
+    ComposeView(view, picture, layout);
+    for (int y = 0; y < view.Height(); ++y)
+        for (int x = 0; x < view.Width(); ++x) {
+            bool inside = x >= X0 && x < X0 + 120 && y >= Y0 && y < Y0 + 80;
+            ASSERT_EQ(At(view, x, y), inside ? clWhite : clMenu) << x << "," << y;
+        }
+}
+
+// Dot size 0.1 mm, a picture 250 wide and 95 high: short ticks every 10 pixels, long
+// ones every 100, labels 0, 10, 20 along the width and a single 0 up the height. The
+// last column of the table: where the long tick at s = 100 of the horizontal ruler
+// starts and which way it points.
+struct TCornerCase {
+    TZeroCorner Corner;
+    std::vector<TLabel> Labels;
+    TPoint Mark;
+    TPoint VerticalTickAt20;  // the short tick 20 pixels from the corner
+    int VerticalOut;          // its direction in x
+    TPoint HorizontalTickAt100;
+    int HorizontalOut;  // its direction in y
+};
+
+const char* CornerName(TZeroCorner corner) {
+    switch (corner) {
+        case TZeroCorner::BottomLeft: return "BottomLeft";
+        case TZeroCorner::BottomRight: return "BottomRight";
+        case TZeroCorner::TopLeft: return "TopLeft";
+        case TZeroCorner::TopRight: return "TopRight";
+        case TZeroCorner::None: break;
+    }
+    return "None";
+}
+
+void PrintTo(const TCornerCase& c, std::ostream* out) { *out << CornerName(c.Corner); }
+
+constexpr int W = 250;
+constexpr int H = 95;
+
+class RulerCorners : public ::testing::TestWithParam<TCornerCase> {};
+
+TEST_P(RulerCorners, TicksLabelsAndMarkStandWhereTheCornerPutsThem) {
+    const TCornerCase& c = GetParam();
+    TBitmap view;
+    ComposeView(view, WhitePicture(W, H), Layout(W, H, 0.1, c.Corner));
+    ExpectLabels(view, c.Labels);
+    ExpectTick(view, c.VerticalTickAt20, c.VerticalOut, 0, 6);
+    ExpectTick(view, c.HorizontalTickAt100, 0, c.HorizontalOut, 10);
+    // The red cross: 10 pixels each way from the corner, the ends not drawn.
+    for (auto [dx, dy] : {std::pair{0, -1}, {0, 1}, {-1, 0}, {1, 0}}) {
+        EXPECT_EQ(At(view, c.Mark.X + 9 * dx, c.Mark.Y + 9 * dy), clRed);
+        EXPECT_NE(At(view, c.Mark.X + 10 * dx, c.Mark.Y + 10 * dy), clRed);
+    }
+    EXPECT_EQ(At(view, c.Mark.X, c.Mark.Y), clRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZeroPoints, RulerCorners,
+    ::testing::Values(
+        TCornerCase{TZeroCorner::BottomLeft,
+                    {{X0 - 30, Y0 + H - 6, "0"},
+                     {X0 - 3, Y0 + H + 15, "0"},
+                     {X0 + 100 - 3, Y0 + H + 15, "10"},
+                     {X0 + 200 - 3, Y0 + H + 15, "20"}},
+                    {X0, Y0 + H}, {X0, Y0 + H - 20}, -1, {X0 + 100, Y0 + H}, 1},
+        TCornerCase{TZeroCorner::BottomRight,
+                    {{X0 + W + 20, Y0 + H - 6, "0"},
+                     {X0 + W - 3, Y0 + H + 15, "0"},
+                     {X0 + W - 100 - 3, Y0 + H + 15, "-10"},
+                     {X0 + W - 200 - 3, Y0 + H + 15, "-20"}},
+                    {X0 + W, Y0 + H}, {X0 + W, Y0 + H - 20}, 1, {X0 + W - 100, Y0 + H}, 1},
+        TCornerCase{TZeroCorner::TopLeft,
+                    {{X0 - 30, Y0 - 6, "0"},
+                     {X0 - 3, Y0 - 25, "0"},
+                     {X0 + 100 - 3, Y0 - 25, "10"},
+                     {X0 + 200 - 3, Y0 - 25, "20"}},
+                    {X0, Y0}, {X0, Y0 + 20}, -1, {X0 + 100, Y0}, -1},
+        // At the top-right corner every label but the corner's 0 is negative.
+        TCornerCase{TZeroCorner::TopRight,
+                    {{X0 + W + 15, Y0 - 6, "0"},
+                     {X0 + W - 3, Y0 - 25, "0"},
+                     {X0 + W - 100 - 3, Y0 - 25, "-10"},
+                     {X0 + W - 200 - 3, Y0 - 25, "-20"}},
+                    {X0 + W, Y0}, {X0 + W, Y0 + 20}, 1, {X0 + W - 100, Y0}, -1}));
+
+TEST(ComposeView, VerticalLabelsCountDownFromTheTopCorners) {
+    // 300 pixels high: the top-left ruler reads 0, -10, -20 downwards.
+    TBitmap view;
+    ComposeView(view, WhitePicture(40, 300), Layout(40, 300, 0.1, TZeroCorner::TopLeft));
+    ExpectLabels(view, {{X0 - 30, Y0 - 6, "0"},
+                        {X0 - 30, Y0 + 100 - 6, "-10"},
+                        {X0 - 30, Y0 + 200 - 6, "-20"},
+                        {X0 - 3, Y0 - 25, "0"}});
+}
+
+TEST(ComposeView, LabelsAreTheTrueMillimetresOfTheirTick) {
+    // 0.3 mm: S = 3, long ticks every 30 pixels, 9 mm apart.
+    TBitmap view;
+    ComposeView(view, WhitePicture(100, 20), Layout(100, 20, 0.3, TZeroCorner::BottomLeft));
+    ExpectLabels(view, {{X0 - 30, Y0 + 20 - 6, "0"},
+                        {X0 - 3, Y0 + 20 + 15, "0"},
+                        {X0 + 30 - 3, Y0 + 20 + 15, "9"},
+                        {X0 + 60 - 3, Y0 + 20 + 15, "18"},
+                        {X0 + 90 - 3, Y0 + 20 + 15, "27"}});
+    ExpectTick(view, {X0 + 3, Y0 + 20}, 0, 1, 6);
+    ExpectTick(view, {X0 + 30, Y0 + 20}, 0, 1, 10);
+    ExpectTick(view, {X0 + 99, Y0 + 20}, 0, 1, 6);
+}
+
+TEST(ComposeView, ShortTicksStopBeforeTheEdgeLength) {
+    // 95 pixels high, S = 10: short ticks at 10 .. 90, none at 100; the one long tick
+    // is at 0 (checked with the corner table).
+    TBitmap view;
+    ComposeView(view, WhitePicture(W, H), Layout(W, H, 0.1, TZeroCorner::BottomLeft));
+    for (int s = 10; s <= 90; s += 10) ExpectTick(view, {X0, Y0 + H - s}, -1, 0, 6);
+    EXPECT_NE(At(view, X0 - 1, Y0 + H - 100), clBlack);
+    // The vertical ruler line runs from the corner up to the top edge, which it omits.
+    EXPECT_EQ(At(view, X0, Y0 + 1), clBlack);
+    EXPECT_NE(At(view, X0, Y0), clBlack);
+}
+
+TEST(ComposeView, NoTickStepLeavesOnlyTheLinesAndTheMark) {
+    for (double dotSize : {2.0, 5.0, -0.5}) {
+        TViewLayout layout = Layout(60, 60, dotSize, TZeroCorner::BottomLeft);
+        ASSERT_LE(layout.DotsPerMmRounded, 0);
+        TBitmap view;
+        ComposeView(view, WhitePicture(60, 60), layout);
+        ExpectLabels(view, {});
+        EXPECT_EQ(At(view, X0, Y0 + 30), clBlack) << dotSize;
+        EXPECT_EQ(At(view, X0, Y0 + 60), clRed) << dotSize;
+        EXPECT_NE(At(view, X0 - 1, Y0 + 30), clBlack) << dotSize;
+    }
+}
+
+TEST(RulerMillimetres, RoundsHalvesToEven) {
+    EXPECT_EQ(RulerMillimetres(30, 1 / 0.3), 9);
+    EXPECT_EQ(RulerMillimetres(5, 2.0), 2);   // 2.5
+    EXPECT_EQ(RulerMillimetres(7, 2.0), 4);   // 3.5
+    EXPECT_EQ(RulerMillimetres(0, 10.0), 0);
+}
+
+TEST(ViewImage, IsTopDownAndOpaque) {
+    TBitmap picture(2, 2, TPixelFormat::pf24bit);
+    picture.Canvas().Pixels(0, 0) = RGBColor(10, 20, 30);
+    picture.Canvas().Pixels(1, 1) = clWhite;
+    QImage image = ViewImage(picture);
+    ASSERT_EQ(image.size(), QSize(2, 2));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(10, 20, 30));
+    EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
+    EXPECT_EQ(qAlpha(image.pixel(1, 0)), 255);
+}
+
+}  // namespace
+}  // namespace pyrolux
+
+int main(int argc, char** argv) {
+    // The labels need Qt's fonts, never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
