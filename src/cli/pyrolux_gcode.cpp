@@ -1,0 +1,357 @@
+// pyrolux-gcode: the generator from the command line, for batch work and for trying a
+// post-processor without the window. It runs the same library routine as the window's
+// "generate" command, with the window's first-start defaults, and reads no settings.
+//
+// Exit status: 0 when the program is written, 1 on an error (one line on standard
+// error), 2 on a bad command line. Ctrl-C stops the job like the window's Cancel: no
+// file is left, and the program then ends through the signal, as shells expect.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/error.h"
+#include "core/numbers.h"
+#include "filters/dither.h"
+#include "filters/threshold.h"
+#include "gcode/generator.h"
+#include "gcode/postprocessor_file.h"
+#include "gcode/script_host.h"
+#include "image/bitmap.h"
+#include "image/bmp.h"
+#include "image/jpeg.h"
+#include "quickPixel/quick_pixels.h"
+#include "vbscript/script_control.h"
+
+namespace {
+
+using namespace pyrolux;
+namespace fs = std::filesystem;
+
+constexpr const char* kProgram = "pyrolux-gcode";
+
+constexpr const char* kHelp = R"(Usage: pyrolux-gcode PICTURE -p POSTPROCESSOR [options]
+
+Turns a picture into a G-code program, one post-processor call per pixel, exactly as
+the window's "generate" command does.
+
+  PICTURE                a .bmp file (the extension in any case), or a JPEG file
+  -p, --postprocessor P  the name of a post-processor in the postprocessor/ folder
+                         beside this program (as the window lists it, e.g.
+                         "GRBL Laser"), or the path of a .ppc file; the file is
+                         rewritten in its normal form (CR LF, no byte-order mark)
+                         as the window does when it loads a post-processor
+  -o, --output FILE      the exact path of the program to write; an existing file is
+                         replaced (default: beside the picture, its name with the
+                         extension replaced by the post-processor's)
+      --dot-size MM      the size of one dot in millimetres (default 0.2)
+      --feed F           the feed rate in mm/min (default 300)
+      --burn-time MS     the burn time of a dot in milliseconds (default 1)
+      --power P          the laser power, 0 to 65535 (default 255)
+      --zero WHERE       the machine's X0 Y0: bottom-left (default), top-left,
+                         bottom-right, top-right or centre
+      --contour PASSES   cut along the picture's frame at the end, PASSES times
+                         (default: no contour cut)
+      --filter F         prepare the picture first: none (default), dots
+                         (Floyd-Steinberg dots) or bw (black and white threshold)
+  -h, --help             show this text
+
+The summary goes to standard output, a progress bar to standard error when it is a
+terminal. Ctrl-C stops the job and leaves no file.
+Exit status: 0 done, 1 error, 2 bad command line.
+)";
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class Filter { None, Dots, BlackAndWhite };
+
+struct Options {
+    fs::path picture;
+    std::string postprocessor;
+    std::optional<fs::path> output;
+    GcodeJob job;
+    Filter filter = Filter::None;
+    bool help = false;
+};
+
+// ---- the command line ------------------------------------------------------------
+
+// An integer option's value, checked against its range.
+std::int32_t IntegerOption(std::string_view option, const std::string& text, std::int32_t low,
+                           std::int32_t high) {
+    std::int32_t value = 0;
+    try {
+        value = StrToInt(text);
+    } catch (const Error& e) {
+        throw UsageError(std::string(option) + ": " + e.what());
+    }
+    if (value < low || value > high)
+        throw UsageError(std::string(option) + " must be from " + std::to_string(low) + " to " +
+                         std::to_string(high));
+    return value;
+}
+
+std::string DotSizeOption(const std::string& text) {
+    double value = 0;
+    try {
+        value = StrToFloat(text);
+    } catch (const Error& e) {
+        throw UsageError(std::string("--dot-size: ") + e.what());
+    }
+    if (!(value > 0)) throw UsageError("--dot-size must be greater than 0");
+    return text;
+}
+
+ZeroPoint ZeroOption(std::string_view text) {
+    if (text == "bottom-left") return ZeroPoint::BottomLeft;
+    if (text == "top-left") return ZeroPoint::TopLeft;
+    if (text == "bottom-right") return ZeroPoint::BottomRight;
+    if (text == "top-right") return ZeroPoint::TopRight;
+    if (text == "centre" || text == "center") return ZeroPoint::Centre;
+    throw UsageError("--zero must be bottom-left, top-left, bottom-right, top-right or centre");
+}
+
+Filter FilterOption(std::string_view text) {
+    if (text == "none") return Filter::None;
+    if (text == "dots") return Filter::Dots;
+    if (text == "bw") return Filter::BlackAndWhite;
+    throw UsageError("--filter must be none, dots or bw");
+}
+
+// Integer options go to the script as plain decimal numbers, whatever form was typed
+// ("$1F" or "0x1F" would not be VBScript).
+constexpr std::int32_t kMaxInt = 2147483647;
+
+Options ParseArguments(int argc, char** argv) {
+    Options options;
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
+            options.help = true;
+            continue;
+        }
+        // "--name=value" or "--name value" (and "-p value", "-o value").
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        auto take = [&]() -> std::string {
+            if (value) return *value;
+            if (i + 1 >= argc) throw UsageError(name + " needs a value");
+            return argv[++i];
+        };
+        if (name == "-p" || name == "--postprocessor") options.postprocessor = take();
+        else if (name == "-o" || name == "--output") options.output = fs::path(take());
+        else if (name == "--dot-size") options.job.dotSize = DotSizeOption(take());
+        else if (name == "--feed")
+            options.job.feedRate = std::to_string(IntegerOption(name, take(), 1, kMaxInt));
+        else if (name == "--burn-time")
+            options.job.burnTime = std::to_string(IntegerOption(name, take(), 0, kMaxInt));
+        else if (name == "--power") options.job.laserPower = IntegerOption(name, take(), 0, 65535);
+        else if (name == "--zero") options.job.zeroPoint = ZeroOption(take());
+        else if (name == "--contour") {
+            options.job.passes = std::to_string(IntegerOption(name, take(), 1, kMaxInt));
+            options.job.contourCut = true;
+        } else if (name == "--filter") options.filter = FilterOption(take());
+        else throw UsageError("unknown option " + name);
+    }
+    if (options.help) return options;
+    if (positional.empty()) throw UsageError("no picture given");
+    if (positional.size() > 1) throw UsageError("more than one picture given: " + positional[1]);
+    if (options.postprocessor.empty()) throw UsageError("no post-processor given (-p)");
+    options.picture = positional[0];
+    return options;
+}
+
+// ---- the job ----------------------------------------------------------------------
+
+// A name from the program's postprocessor/ folder, or a path.
+fs::path PostprocessorFile(const std::string& argument) {
+    if (argument.find('/') != std::string::npos || argument.ends_with(".ppc")) return argument;
+    return PostprocessorFolder() / (argument + ".ppc");
+}
+
+bool HasBmpExtension(const fs::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".bmp";
+}
+
+TBitmap LoadPicture(const fs::path& path, Filter filter) {
+    TBitmap picture;
+    try {
+        picture = HasBmpExtension(path) ? LoadBmpFile(path) : LoadJpegFile(path);
+    } catch (const std::exception& e) {
+        throw Error(path.string() + ": " + e.what());
+    }
+    picture.SetPixelFormat(TPixelFormat::pf32bit);
+    if (filter == Filter::Dots) DitherToDots(picture, picture);
+    if (filter == Filter::BlackAndWhite) BlackAndWhite(picture, picture);
+    return picture;
+}
+
+// Set by SIGINT or SIGTERM; the engine is asked to stop the running script as well.
+volatile std::sig_atomic_t g_stopSignal = 0;
+vbs::ScriptControl* g_control = nullptr;
+
+extern "C" void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+    if (g_control != nullptr) g_control->RequestInterrupt();
+}
+
+void InstallStopHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Ends the program through the signal that stopped it, so that a calling shell or
+// script sees an interrupted program and not an ordinary failure.
+[[noreturn]] void EndBySignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(128 + signal);
+}
+
+class CommandLineObserver final : public GenerationObserver {
+public:
+    CommandLineObserver(const Options& options, bool showBar) : options_(options), showBar_(showBar) {}
+
+    std::optional<fs::path> ChooseOutputFile(const PostprocessorSettings& settings) override {
+        if (g_stopSignal) return std::nullopt;
+        if (options_.output) return *options_.output;
+        fs::path output = options_.picture.parent_path() /
+                          (options_.picture.stem().string() + "." + settings.fileExtension);
+        std::error_code ec;
+        if (fs::equivalent(output, options_.picture, ec))
+            throw Error("the output " + output.string() + " would replace the picture; choose one with -o");
+        return output;
+    }
+
+    void ProgressStarted(int maximum) override {
+        maximum_ = std::max(maximum, 1);
+        Draw(0);
+    }
+    bool ProgressChanged(int rowsDone) override {
+        Draw(rowsDone);
+        return !g_stopSignal;
+    }
+    bool KeepAlive() override { return !g_stopSignal; }
+    void ProgressFinished() override {
+        if (showBar_ && drawn_ >= 0) std::fputs("\r\033[K", stderr);
+        drawn_ = -1;
+    }
+
+private:
+    void Draw(int rows) {
+        if (!showBar_) return;
+        const int percent = std::min(100, static_cast<int>(100LL * rows / maximum_));
+        if (percent == drawn_) return;
+        drawn_ = percent;
+        constexpr int kWidth = 40;
+        const int filled = percent * kWidth / 100;
+        std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                     std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), percent);
+        std::fflush(stderr);
+    }
+
+    const Options& options_;
+    const bool showBar_;
+    int maximum_ = 1;
+    int drawn_ = -1;
+};
+
+// An error message on one line.
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+std::string WithUnixLineEnds(std::string text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    return out;
+}
+
+int Run(const Options& options) {
+    const fs::path script = PostprocessorFile(options.postprocessor);
+    std::error_code ec;
+    if (!fs::exists(script, ec)) throw Error("no post-processor " + script.string());
+
+    TBitmap picture = LoadPicture(options.picture, options.filter);
+    TQuickPixels pixels;
+
+    vbs::ScriptControl control;
+    ScriptControlHost host(control);
+    g_control = &control;
+    InstallStopHandlers();
+
+    CommandLineObserver observer(options, ::isatty(STDERR_FILENO) == 1);
+    TSteadyClock clock;
+    const GenerationResult result =
+        GenerateGcode(options.job, script, {picture, picture, pixels}, host, observer, clock);
+    g_control = nullptr;
+
+    if (result.outcome != GenerationOutcome::Written) {
+        std::fprintf(stderr, "%s: cancelled, no file written\n", kProgram);
+        if (g_stopSignal) EndBySignal(g_stopSignal);
+        return 1;
+    }
+    std::printf("%s\n", WithUnixLineEnds(SummaryText(result.summary, true)).c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        options = ParseArguments(argc, argv);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, e.what(), kProgram);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    try {
+        return Run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, OneLine(e.what()).c_str());
+        return 1;
+    }
+}

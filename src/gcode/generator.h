@@ -1,0 +1,116 @@
+#pragma once
+// The raster-to-G-code generator: one script call per pixel, the output file in the
+// order the generator fixes, and the summary figures.
+//
+// GenerateGcode runs a whole generation:
+//   1. loads (and rewrites) the post-processor file;
+//   2. commits the work picture into the source picture and attaches the accessor to
+//      it (a picture less than two rows high fails here);
+//   3. converts the dot size and the burn time;
+//   4. starts an empty module, adds the eight parameter statements and the script;
+//   5. evaluates FILE_EXTENSION, DESCRIPTION, COLOR_MODE, LASER_CUT, NIHROM_MODE;
+//   6. asks the observer for the output file (the window's save dialog);
+//   7. writes StartNC, one GetPixel result per pixel in scan order, the contour cut if
+//      asked for, and EndNC (after MARKER is added, except in nichrome mode);
+//   8. gives the file its name and returns the summary figures.
+//
+// Errors (conversions, files, the script's own) propagate with their messages; the
+// output file is then removed, as it is on a cancel. Nothing is rolled back otherwise:
+// the source picture stays committed and the module keeps what was added.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "gcode/job.h"
+#include "gcode/script_host.h"
+#include "gcode/summary.h"
+#include "image/bitmap.h"
+#include "quickPixel/quick_pixels.h"
+
+namespace pyrolux {
+
+// The pictures a generation works on: the work picture is copied into the source
+// picture (the commit), which is then read through the accessor. Pass the same bitmap
+// as both when there is nothing to commit.
+struct GenerationPictures {
+    const TBitmap& work;
+    TBitmap& source;
+    TQuickPixels& sourcePixels;
+};
+
+// The values a post-processor declares, as evaluated for a generation.
+struct PostprocessorSettings {
+    std::string fileExtension;
+    std::string description;
+    std::string colorMode;   // "TRUE": 16-bit dot values
+    std::string laserCut;    // the contour cut's line between the rapid and the feed moves
+    std::string nihromMode;  // "TRUE": nichrome mode
+
+    bool SixteenBit() const { return colorMode == "TRUE"; }
+    bool Nichrome() const { return nihromMode == "TRUE"; }
+};
+
+// What the generator tells the window (or the command line) while it works. Returning
+// false from ProgressChanged or KeepAlive cancels the generation, as does throwing
+// GenerationCancelled from any of them.
+class GenerationObserver {
+public:
+    virtual ~GenerationObserver() = default;
+
+    // The file to write, given the script's settings; nullopt when the user declines
+    // (the save dialog cancelled). The window builds the path with OutputPathFor.
+    virtual std::optional<std::filesystem::path> ChooseOutputFile(
+        const PostprocessorSettings& settings) = 0;
+
+    // The scan starts; the progress runs from 0 to `maximum` rows (h - 1).
+    virtual void ProgressStarted(int maximum) { (void)maximum; }
+    // After every second row (every row in nichrome mode): the rows done so far.
+    virtual bool ProgressChanged(int rowsDone) {
+        (void)rowsDone;
+        return true;
+    }
+    // Called during the scan at most about every kKeepAliveIntervalMs, never per
+    // pixel: the window processes its pending events here.
+    virtual bool KeepAlive() { return true; }
+    // The scan, and the contour cut, are over, or the generation stopped. Called once
+    // for every ProgressStarted.
+    virtual void ProgressFinished() {}
+};
+
+// The shortest time between two KeepAlive calls, and how many pixels pass between two
+// looks at the clock.
+inline constexpr std::uint64_t kKeepAliveIntervalMs = 10;
+inline constexpr int kPixelsPerClockRead = 16;
+
+enum class GenerationOutcome {
+    Written,    // the output file is complete
+    NotSaved,   // the user declined to choose a file: nothing was written
+    Cancelled,  // stopped during the job: no output file is left
+};
+
+struct GenerationResult {
+    GenerationOutcome outcome = GenerationOutcome::NotSaved;
+    PostprocessorSettings settings;
+    std::filesystem::path outputFile;
+    std::int64_t pointCount = 0;  // non-empty GetPixel results (lead-ins not counted)
+    // The summary's figures; its points are pointCount - h + 1.
+    GenerationSummary summary;
+};
+
+// The eight statements that give the script the job's parameters, in their order:
+// "Feedrate =300", "Burn_time =1", "Image_Width =590", "Image_Height =465",
+// "Pixel_Size =0.2", "LaserPower =255", "CutContur =-1" (or 0), "CutVal =1".
+std::vector<std::string> ParameterStatements(const GcodeJob& job, int width, int height);
+
+// Evaluates the post-processor's declared values in the order the generation does.
+PostprocessorSettings EvaluatePostprocessorSettings(ScriptHost& host);
+
+GenerationResult GenerateGcode(const GcodeJob& job, const std::filesystem::path& script,
+                               GenerationPictures pictures, ScriptHost& host,
+                               GenerationObserver& observer, const TClock& clock);
+
+}  // namespace pyrolux

@@ -1,0 +1,28 @@
+#pragma once
+// The parameters of one G-code job, as the working-parameter controls hold them.
+//
+// The numbers stay the texts the user typed: the script receives them as typed
+// ("Feedrate =" followed by the feed field's text), and the generator converts each
+// one only where it needs the number, with the number module's messages, so that a
+// field that is never needed never fails.
+
+#include <cstdint>
+#include <string>
+
+namespace pyrolux {
+
+// Where the machine's X0 Y0 lies relative to the picture (the zero-point radio
+// buttons: rb18 centre, rb1 bottom-left, rb2 top-left, rb3 bottom-right, rb4 top-right).
+enum class ZeroPoint { Centre, BottomLeft, TopLeft, BottomRight, TopRight };
+
+struct GcodeJob {
+    std::string feedRate = "300";    // mm/min (edt8)
+    std::string burnTime = "1";      // milliseconds per dot (edt7)
+    std::string dotSize = "0.2";     // millimetres per dot, "." as separator (edt1)
+    std::int32_t laserPower = 255;   // 0 to 65535 (vrnm1)
+    bool contourCut = false;         // cut along the picture's frame at the end (chk2)
+    std::string passes = "1";        // passes of the contour cut (edt14)
+    ZeroPoint zeroPoint = ZeroPoint::BottomLeft;
+};
+
+}  // namespace pyrolux

@@ -1,0 +1,72 @@
+#include "gcode/output_file.h"
+
+#include <cstring>
+#include <system_error>
+
+#include "core/error.h"
+
+namespace pyrolux {
+namespace {
+
+PendingFile CreateFile(const std::filesystem::path& target) {
+    try {
+        return PendingFile(target, 0666);
+    } catch (const std::system_error& e) {
+        throw Error("Cannot create file \"" + target.string() + "\". " +
+                    std::strerror(e.code().value()));
+    }
+}
+
+}  // namespace
+
+GcodeOutputFile::GcodeOutputFile(const std::filesystem::path& target)
+    : file_(CreateFile(target)), buffer_(new char[kBufferSize]) {}
+
+GcodeOutputFile::~GcodeOutputFile() = default;
+
+void GcodeOutputFile::WriteLine(std::string_view text) {
+    constexpr std::string_view kLineEnd = "\r\n";
+    if (used_ + text.size() + kLineEnd.size() > kBufferSize) {
+        Flush();
+        // A line longer than the buffer goes to the file directly.
+        if (text.size() + kLineEnd.size() > kBufferSize) {
+            try {
+                file_.Write(text);
+            } catch (const std::system_error& e) {
+                WriteFailed(e);
+            }
+            text = {};
+        }
+    }
+    if (!text.empty()) {
+        std::memcpy(buffer_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+    std::memcpy(buffer_.get() + used_, kLineEnd.data(), kLineEnd.size());
+    used_ += kLineEnd.size();
+}
+
+void GcodeOutputFile::Flush() {
+    try {
+        file_.Write(std::string_view(buffer_.get(), used_));
+    } catch (const std::system_error& e) {
+        WriteFailed(e);
+    }
+    used_ = 0;
+}
+
+void GcodeOutputFile::Commit() {
+    Flush();
+    try {
+        file_.Commit();
+    } catch (const std::system_error& e) {
+        WriteFailed(e);
+    }
+}
+
+void GcodeOutputFile::WriteFailed(const std::system_error& e) const {
+    throw Error("Cannot write file \"" + Target().string() + "\". " +
+                std::strerror(e.code().value()));
+}
+
+}  // namespace pyrolux

@@ -1,0 +1,50 @@
+#pragma once
+// GcodeOutputFile: the G-code file of one generation, streamed to the disk.
+//
+// Lines are collected in a fixed buffer that goes to the file whenever it fills, so
+// memory stays the same however long the program gets. The file is written under a
+// temporary name beside the target and takes the target's name only in Commit(): a
+// generation that fails or is cancelled leaves no file behind, and never a truncated
+// program under the name the user asked for. An existing file of that name is
+// replaced by the commit.
+//
+// Text is written as bytes, unchanged, each line followed by CR LF.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "gcode/pending_file.h"
+
+namespace pyrolux {
+
+class GcodeOutputFile {
+public:
+    // Creates the temporary file; raises "Cannot create file "<path>". <reason>".
+    explicit GcodeOutputFile(const std::filesystem::path& target);
+    ~GcodeOutputFile();
+
+    // Writes the text and CR LF. A text holding line breaks is written as it is.
+    void WriteLine(std::string_view text);
+
+    // Writes what is buffered and gives the file its name. Raises "Cannot write file
+    // "<path>". <reason>" when the disk refuses.
+    void Commit();
+
+    const std::filesystem::path& Target() const { return file_.Target(); }
+
+private:
+    static constexpr std::size_t kBufferSize = 1 << 16;
+
+    void Flush();
+    [[noreturn]] void WriteFailed(const std::system_error& e) const;
+
+    PendingFile file_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace pyrolux

@@ -1,0 +1,42 @@
+#pragma once
+// Post-processor files: VBScript text in postprocessor/<name>.ppc beside the program.
+//
+// A script is read line by line as 8-bit text (lines end in CR LF or LF); a line that
+// starts with the UTF-8 byte-order mark EF BB BF loses those three bytes. Each time a
+// script is loaded its file is rewritten as the lines so read, each followed by CR LF,
+// so the file never keeps a byte-order mark and always has CR LF line ends. The text
+// handed to the script host is that same content.
+//
+// The rewrite replaces the file atomically: the new content goes to a temporary file
+// beside it, which is then renamed over it, keeping the file's permissions. A crash
+// half-way leaves the old script, never a truncated one. A file whose content is
+// already in that form is left untouched.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pyrolux {
+
+// The post-processor list's prompt: no post-processor has been chosen yet.
+inline constexpr std::string_view kNoPostprocessorChoice = "<Сделайте выбор>";
+// What the commands say when the list still shows the prompt.
+inline constexpr std::string_view kNoPostprocessorMessage = "Не выбран постпроцессор !";
+
+// The folder of the post-processor scripts: postprocessor/ in the program folder.
+std::filesystem::path PostprocessorFolder();
+
+// The file of the post-processor named `choice` (the list's text):
+// PostprocessorFolder()/<choice>.ppc. The prompt raises kNoPostprocessorMessage.
+std::filesystem::path PostprocessorPath(std::string_view choice);
+
+// The text of a script file as it is stored after loading: its lines, byte-order marks
+// removed, each followed by CR LF.
+std::string NormalisePostprocessorText(std::string_view fileContent);
+
+// Reads the script file, rewrites it in the normalised form and returns its text.
+// A missing file raises "File not found"; a file that cannot be read or rewritten
+// (write-protected, or in a folder where no file can be made) "File access denied".
+std::string LoadPostprocessorFile(const std::filesystem::path& path);
+
+}  // namespace pyrolux

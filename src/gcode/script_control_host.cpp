@@ -1,0 +1,37 @@
+#include "gcode/script_host.h"
+
+// An interrupt is the user's cancel reaching into a running script: it leaves the host
+// as GenerationCancelled, on which the generator ends the job like on any other cancel.
+
+namespace pyrolux {
+
+void ScriptControlHost::SetLanguage(std::string_view language) {
+    control_.SetLanguage(language);
+}
+
+void ScriptControlHost::AddCode(std::string_view code) {
+    try {
+        control_.AddCode(code);
+    } catch (const vbs::ScriptInterrupted&) {
+        throw GenerationCancelled();
+    }
+}
+
+std::string ScriptControlHost::Eval(std::string_view expression) {
+    try {
+        return control_.Eval(expression);
+    } catch (const vbs::ScriptInterrupted&) {
+        throw GenerationCancelled();
+    }
+}
+
+std::string_view ScriptControlHost::Run(std::string_view procedure,
+                                        std::span<const ScriptArg> args) {
+    try {
+        return control_.Run(procedure, args);
+    } catch (const vbs::ScriptInterrupted&) {
+        throw GenerationCancelled();
+    }
+}
+
+}  // namespace pyrolux

@@ -1,0 +1,59 @@
+#pragma once
+// ScriptHost: the four operations of the script host that the post-processor commands
+// and the generator use. ScriptControlHost puts the program's VBScript engine behind
+// it; tests put a recording fake behind it, so that what the generator asks of a
+// script can be checked without running one.
+//
+// Errors of the script (compile or run-time) propagate as the host raises them, with
+// the host's own text. An interrupt asked of the host ends the running operation with
+// GenerationCancelled.
+
+#include <exception>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "vbscript/script_control.h"
+
+namespace pyrolux {
+
+// The arguments of Run: a Long, a Double or a String.
+using vbs::ScriptArg;
+
+// A generation stopped at the user's request (Cancel, Ctrl-C): not an error, and no
+// output file is left behind.
+class GenerationCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "Cancelled"; }
+};
+
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    // "VBScript" starts an empty module.
+    virtual void SetLanguage(std::string_view language) = 0;
+    // Compiles a piece of code into the module and runs its global statements.
+    virtual void AddCode(std::string_view code) = 0;
+    // The value of an expression as text; an undefined name gives an empty text.
+    virtual std::string Eval(std::string_view expression) = 0;
+    // Calls a procedure and returns its result as text, valid until the next call.
+    virtual std::string_view Run(std::string_view procedure, std::span<const ScriptArg> args) = 0;
+};
+
+// The program's VBScript engine as the script host.
+class ScriptControlHost final : public ScriptHost {
+public:
+    explicit ScriptControlHost(vbs::ScriptControl& control) : control_(control) {}
+
+    void SetLanguage(std::string_view language) override;
+    void AddCode(std::string_view code) override;
+    std::string Eval(std::string_view expression) override;
+    std::string_view Run(std::string_view procedure, std::span<const ScriptArg> args) override;
+
+    vbs::ScriptControl& Control() { return control_; }
+
+private:
+    vbs::ScriptControl& control_;
+};
+
+}  // namespace pyrolux

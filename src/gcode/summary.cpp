@@ -1,0 +1,36 @@
+#include "gcode/summary.h"
+
+namespace pyrolux {
+
+std::filesystem::path OutputPathFor(const std::filesystem::path& chosen, std::string_view extension) {
+    std::string name = chosen.native();
+    name += '.';
+    name += extension;
+    return name;
+}
+
+ElapsedTime SplitElapsed(std::int64_t milliseconds) {
+    const std::int64_t wholeSeconds = milliseconds / 1000;
+    const std::int64_t minutes = wholeSeconds / 60;
+    return {minutes, wholeSeconds - 60 * minutes};
+}
+
+std::string SummaryText(const GenerationSummary& s, bool english) {
+    const ElapsedTime t = SplitElapsed(s.elapsedMs);
+    const std::string minutes = std::to_string(t.minutes);
+    const std::string seconds = std::to_string(t.seconds);
+    const std::string points = std::to_string(s.points);
+    const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+    if (english) {
+        return "Programm " + s.fileName + " successfully created !\r\n" +
+               "Program creation time: " + minutes + "min. " + seconds + "sec.\r\n" +
+               "Number of points in the program: " + points + "pcs.\r\n" +
+               "Size of the image:" + size + "pix.";
+    }
+    return "Программа " + s.fileName + " успешно создана !\r\n" +
+           "Время создания программы: " + minutes + "мин. " + seconds + "сек.\r\n" +
+           "Кол-во точек в программе: " + points + "шт.\r\n" +
+           "Размер изображения:" + size + "пикс.";
+}
+
+}  // namespace pyrolux

@@ -1,0 +1,89 @@
+#include "gcode/output_file.h"
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+#include "temp_folder.h"
+
+namespace pyrolux {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+TEST(GcodeOutputFile, WritesEachLineWithCrLfAndAppearsOnlyOnCommit) {
+    TempFolder folder;
+    const auto target = folder / "job.nc";
+    {
+        GcodeOutputFile out(target);
+        out.WriteLine("G21");
+        out.WriteLine("");
+        out.WriteLine("G00 X1\r\nG01 X2");
+        EXPECT_FALSE(std::filesystem::exists(target));
+        out.Commit();
+    }
+    EXPECT_EQ("G21\r\n\r\nG00 X1\r\nG01 X2\r\n", ReadFile(target));
+    EXPECT_EQ(std::vector<std::string>{"job.nc"}, folder.Names());
+}
+
+TEST(GcodeOutputFile, LeavesNothingWhenNotCommitted) {
+    TempFolder folder;
+    const auto target = folder / "job.nc";
+    {
+        GcodeOutputFile out(target);
+        for (int i = 0; i < 100000; ++i) out.WriteLine("G01 X1.234 Y5.678 S255");
+    }
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(GcodeOutputFile, AnExistingFileStaysUntilTheCommitReplacesIt) {
+    TempFolder folder;
+    const auto target = folder / "job.nc";
+    WriteFile(target, "old program\r\n");
+    {
+        GcodeOutputFile out(target);
+        out.WriteLine("new");
+        EXPECT_EQ("old program\r\n", ReadFile(target));
+    }
+    EXPECT_EQ("old program\r\n", ReadFile(target)) << "an abandoned file replaces nothing";
+    GcodeOutputFile out(target);
+    out.WriteLine("new");
+    out.Commit();
+    EXPECT_EQ("new\r\n", ReadFile(target));
+}
+
+TEST(GcodeOutputFile, StreamsToTheDiskInsteadOfHoldingTheProgram) {
+    TempFolder folder;
+    GcodeOutputFile out(folder / "job.nc");
+    const std::string line(100, 'X');
+    for (int i = 0; i < 10000; ++i) out.WriteLine(line);
+    const auto names = folder.Names();
+    ASSERT_EQ(1u, names.size());
+    const auto written = std::filesystem::file_size(folder / names[0]);
+    EXPECT_GT(written, 10000u * 102u - (1u << 16) - 1) << "at most one buffer is held back";
+    const std::string longLine(200000, 'Y');
+    out.WriteLine(longLine);
+    out.Commit();
+    const std::string content = ReadFile(folder / "job.nc");
+    EXPECT_EQ(10000u * 102u + 200002u, content.size());
+    EXPECT_EQ(longLine + "\r\n", content.substr(10000u * 102u));
+}
+
+TEST(GcodeOutputFile, AFolderThatDoesNotExistCannotTakeTheFile) {
+    TempFolder folder;
+    try {
+        GcodeOutputFile out(folder / "missing" / "job.nc");
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ("Cannot create file \"" + (folder / "missing" / "job.nc").string() +
+                      "\". No such file or directory",
+                  e.what());
+    }
+}
+
+}  // namespace
+}  // namespace pyrolux
