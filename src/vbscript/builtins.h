@@ -1,0 +1,48 @@
+#pragma once
+// The built-in library: functions and constants known by name at compile time. A call
+// to a built-in is resolved to its table entry when the code compiles.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "vbscript/value.h"
+
+namespace vbs {
+
+class Vm;
+
+// A built-in function receives its arguments as values (omitted ones are Missing).
+using BuiltinFn = Value (*)(Vm& vm, Value* args, int count);
+
+struct Builtin {
+    std::string_view name;  // lower case
+    std::uint8_t minArgs;
+    std::uint8_t maxArgs;
+    BuiltinFn fn;
+};
+
+// The id of a built-in function by its lower-case name, or -1.
+int FindBuiltin(std::string_view lowerName);
+const Builtin& BuiltinAt(int id);
+
+// A built-in constant (vbCrLf, vbTrue, …) by its lower-case name.
+bool FindConstant(std::string_view lowerName, Value& out);
+
+// The tables of the library's parts, joined by the registry.
+void AddMathBuiltins(std::vector<Builtin>& out);
+void AddStringBuiltins(std::vector<Builtin>& out);
+void AddConversionBuiltins(std::vector<Builtin>& out);
+void AddArrayBuiltins(std::vector<Builtin>& out);
+void AddDateBuiltins(std::vector<Builtin>& out);
+void AddHostBuiltins(std::vector<Builtin>& out);
+
+// Helpers for the implementations.
+// A Date argument: a Date, a number (its serial) or a text that reads as a date.
+double ScriptDate(const Value& v);
+
+inline bool Given(const Value* args, int count, int i) {
+    return i < count && !args[i].IsMissing();
+}
+
+}  // namespace vbs

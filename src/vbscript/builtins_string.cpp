@@ -1,0 +1,270 @@
+// The string functions. Strings are bytes: lengths, positions and cuts count bytes;
+// case and text comparison follow Windows-1251.
+
+#include <algorithm>
+
+#include "vbscript/builtins.h"
+#include "vbscript/convert.h"
+#include "vbscript/errors.h"
+#include "vbscript/text/cp1251.h"
+#include "vbscript/vm.h"
+
+namespace vbs {
+
+namespace {
+
+std::string Text(const Value& v) { return ToText(v); }
+
+// A count or position argument: a Long, "Invalid procedure call" below `min`.
+std::int64_t Count(const Value& v, std::int64_t min) {
+    if (v.IsNull()) Throw(kInvalidUseOfNull);
+    std::int64_t n = ToLong(v);
+    if (n < min) Throw(kInvalidCall);
+    return n;
+}
+
+bool TextMode(const Value* a, int n, int i) {
+    if (!Given(a, n, i)) return false;
+    std::int32_t mode = ToLong(a[i]);
+    if (mode < 0) Throw(kInvalidCall);
+    return mode != 0;
+}
+
+// Position of `what` in `s` from byte `from` (0-based), or npos.
+std::size_t Find(std::string_view s, std::string_view what, std::size_t from, bool text) {
+    if (!text) return s.find(what, from);
+    if (what.size() > s.size()) return std::string_view::npos;
+    for (std::size_t i = from; i + what.size() <= s.size(); ++i)
+        if (text::CompareText(s.substr(i, what.size()), what) == 0) return i;
+    return std::string_view::npos;
+}
+
+std::size_t FindLast(std::string_view s, std::string_view what, std::size_t endAt, bool text) {
+    // The last occurrence that ends at or before endAt.
+    if (what.size() > endAt) return std::string_view::npos;
+    for (std::size_t i = endAt - what.size() + 1; i-- > 0;) {
+        std::string_view part = s.substr(i, what.size());
+        if (text ? text::CompareText(part, what) == 0 : part == what) return i;
+    }
+    return std::string_view::npos;
+}
+
+Value Len(Vm&, Value* a, int) {
+    if (a[0].IsNull()) return Value::Null();
+    if (a[0].IsString()) return Value::Long(static_cast<std::int64_t>(a[0].StrView().size()));
+    return Value::Long(static_cast<std::int64_t>(Text(a[0]).size()));
+}
+
+Value Left(Vm&, Value* a, int) {
+    if (a[0].IsNull()) return Value::Null();
+    std::string s = Text(a[0]);
+    std::int64_t n = Count(a[1], 0);
+    return Value::String(std::string_view(s).substr(0, static_cast<std::size_t>(n)));
+}
+
+Value Right(Vm&, Value* a, int) {
+    if (a[0].IsNull()) return Value::Null();
+    std::string s = Text(a[0]);
+    std::size_t n = static_cast<std::size_t>(Count(a[1], 0));
+    if (n >= s.size()) return Value::String(s);
+    return Value::String(std::string_view(s).substr(s.size() - n));
+}
+
+Value Mid(Vm&, Value* a, int n) {
+    if (a[0].IsNull()) return Value::Null();
+    std::string s = Text(a[0]);
+    std::size_t start = static_cast<std::size_t>(Count(a[1], 1)) - 1;
+    if (start >= s.size()) return Value::String("");
+    std::size_t length = Given(a, n, 2) ? static_cast<std::size_t>(Count(a[2], 0))
+                                        : std::string::npos;
+    return Value::String(std::string_view(s).substr(start, length));
+}
+
+Value CaseOf(Value* a, bool upper) {
+    if (a[0].IsNull()) return Value::Null();
+    std::string s = Text(a[0]);
+    if (upper) text::UpperCase(s);
+    else text::LowerCase(s);
+    return Value::String(s);
+}
+Value UCase(Vm&, Value* a, int) { return CaseOf(a, true); }
+Value LCase(Vm&, Value* a, int) { return CaseOf(a, false); }
+
+Value TrimSides(Value* a, bool left, bool right) {
+    if (a[0].IsNull()) return Value::Null();
+    std::string s = Text(a[0]);
+    std::size_t b = 0, e = s.size();
+    if (left)
+        while (b < e && s[b] == ' ') ++b;
+    if (right)
+        while (e > b && s[e - 1] == ' ') --e;
+    return Value::String(std::string_view(s).substr(b, e - b));
+}
+Value Trim(Vm&, Value* a, int) { return TrimSides(a, true, true); }
+Value LTrim(Vm&, Value* a, int) { return TrimSides(a, true, false); }
+Value RTrim(Vm&, Value* a, int) { return TrimSides(a, false, true); }
+
+Value Space(Vm&, Value* a, int) {
+    std::int64_t n = Count(a[0], 0);
+    return Value::String(std::string(static_cast<std::size_t>(n), ' '));
+}
+
+// String(number, character): the character as a code or the first byte of a text.
+Value StringOf(Vm&, Value* a, int) {
+    if (a[0].IsNull() || a[1].IsNull()) return Value::Null();
+    std::int64_t n = Count(a[0], 0);
+    char c;
+    if (a[1].IsString()) {
+        std::string_view s = a[1].StrView();
+        if (s.empty()) Throw(kInvalidCall);
+        c = s[0];
+    } else {
+        std::int64_t code = ToLong(a[1]);
+        c = static_cast<char>(code & 0xff);
+    }
+    return Value::String(std::string(static_cast<std::size_t>(n), c));
+}
+
+Value StrReverse(Vm&, Value* a, int) {
+    if (a[0].IsNull()) Throw(kInvalidUseOfNull);
+    std::string s = Text(a[0]);
+    std::reverse(s.begin(), s.end());
+    return Value::String(s);
+}
+
+// InStr([start, ]string1, string2[, compare])
+Value InStr(Vm&, Value* a, int n) {
+    int i = 0;
+    std::int64_t start = 1;
+    if (n >= 3) {
+        start = Count(a[0], 1);
+        i = 1;
+    }
+    if (a[i].IsNull() || a[i + 1].IsNull()) return Value::Null();
+    std::string s = Text(a[i]);
+    std::string what = Text(a[i + 1]);
+    bool text = TextMode(a, n, i + 2);
+    if (static_cast<std::size_t>(start) > s.size()) return Value::Long(0);
+    if (what.empty()) return Value::Long(start);
+    std::size_t at = Find(s, what, static_cast<std::size_t>(start - 1), text);
+    return Value::Long(at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1);
+}
+
+// InStrRev(string1, string2[, start[, compare]])
+Value InStrRev(Vm&, Value* a, int n) {
+    if (a[0].IsNull() || a[1].IsNull()) return Value::Null();
+    std::string s = Text(a[0]);
+    std::string what = Text(a[1]);
+    std::int64_t start = Given(a, n, 2) ? ToLong(a[2]) : -1;
+    if (start == 0 || start < -1) Throw(kInvalidCall);
+    bool text = TextMode(a, n, 3);
+    if (start == -1) start = static_cast<std::int64_t>(s.size());
+    if (static_cast<std::size_t>(start) > s.size()) return Value::Long(0);
+    if (what.empty()) return Value::Long(start);
+    std::size_t at = FindLast(s, what, static_cast<std::size_t>(start), text);
+    return Value::Long(at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1);
+}
+
+// Replace(expression, find, replacewith[, start[, count[, compare]]]): the result
+// starts at `start`.
+Value Replace(Vm&, Value* a, int n) {
+    if (a[0].IsNull() || a[1].IsNull() || a[2].IsNull()) return Value::Null();
+    std::string s = Text(a[0]);
+    std::string what = Text(a[1]);
+    std::string with = Text(a[2]);
+    std::int64_t start = Given(a, n, 3) ? Count(a[3], 1) : 1;
+    std::int64_t count = Given(a, n, 4) ? ToLong(a[4]) : -1;
+    if (count < -1) Throw(kInvalidCall);
+    bool text = TextMode(a, n, 5);
+    if (static_cast<std::size_t>(start) > s.size()) return Value::String("");
+    std::string_view rest = std::string_view(s).substr(static_cast<std::size_t>(start - 1));
+    if (what.empty() || count == 0) return Value::String(rest);
+    std::string out;
+    out.reserve(rest.size());
+    std::size_t pos = 0;
+    while (count != 0) {
+        std::size_t at = Find(rest, what, pos, text);
+        if (at == std::string_view::npos) break;
+        out.append(rest.substr(pos, at - pos));
+        out.append(with);
+        pos = at + what.size();
+        if (count > 0) --count;
+    }
+    out.append(rest.substr(pos));
+    return Value::String(out);
+}
+
+Value StrComp(Vm&, Value* a, int n) {
+    if (a[0].IsNull() || a[1].IsNull()) return Value::Null();
+    std::string x = Text(a[0]), y = Text(a[1]);
+    bool text = TextMode(a, n, 2);
+    int c = text ? text::CompareText(x, y) : x.compare(y);
+    return Value::Integer(c < 0 ? -1 : c > 0 ? 1 : 0);
+}
+
+Value Asc(Vm&, Value* a, int) {
+    if (a[0].IsNull()) Throw(kInvalidUseOfNull);
+    std::string s = Text(a[0]);
+    if (s.empty()) Throw(kInvalidCall);
+    return Value::Integer(static_cast<unsigned char>(s[0]));
+}
+
+Value AscW(Vm&, Value* a, int) {
+    if (a[0].IsNull()) Throw(kInvalidUseOfNull);
+    std::string s = Text(a[0]);
+    if (s.empty()) Throw(kInvalidCall);
+    char32_t u = text::ToUnicode(static_cast<unsigned char>(s[0]));
+    return Value::Integer(static_cast<std::int16_t>(static_cast<std::uint16_t>(u)));
+}
+
+Value Chr(Vm&, Value* a, int) {
+    std::int32_t code = ToLong(a[0]);
+    if (code < 0 || code > 255) Throw(kInvalidCall);
+    char c = static_cast<char>(code);
+    return Value::String(std::string_view(&c, 1));
+}
+
+Value ChrW(Vm&, Value* a, int) {
+    std::int32_t code = ToLong(a[0]);
+    if (code < -32768 || code > 65535) Throw(kInvalidCall);
+    if (code < 0) code += 65536;
+    int byte = text::FromUnicode(static_cast<char32_t>(code));
+    char c = byte < 0 ? '?' : static_cast<char>(byte);
+    return Value::String(std::string_view(&c, 1));
+}
+
+}  // namespace
+
+void AddStringBuiltins(std::vector<Builtin>& out) {
+    out.insert(out.end(), {
+        {"len", 1, 1, Len},
+        {"lenb", 1, 1, Len},
+        {"left", 2, 2, Left},
+        {"leftb", 2, 2, Left},
+        {"right", 2, 2, Right},
+        {"rightb", 2, 2, Right},
+        {"mid", 2, 3, Mid},
+        {"midb", 2, 3, Mid},
+        {"ucase", 1, 1, UCase},
+        {"lcase", 1, 1, LCase},
+        {"trim", 1, 1, Trim},
+        {"ltrim", 1, 1, LTrim},
+        {"rtrim", 1, 1, RTrim},
+        {"space", 1, 1, Space},
+        {"string", 2, 2, StringOf},
+        {"strreverse", 1, 1, StrReverse},
+        {"instr", 2, 4, InStr},
+        {"instrb", 2, 4, InStr},
+        {"instrrev", 2, 4, InStrRev},
+        {"replace", 3, 6, Replace},
+        {"strcomp", 2, 3, StrComp},
+        {"asc", 1, 1, Asc},
+        {"ascb", 1, 1, Asc},
+        {"ascw", 1, 1, AscW},
+        {"chr", 1, 1, Chr},
+        {"chrb", 1, 1, Chr},
+        {"chrw", 1, 1, ChrW},
+    });
+}
+
+}  // namespace vbs

@@ -1,0 +1,207 @@
+#include "vbscript/objects.h"
+
+#include "vbscript/arrays.h"
+#include "vbscript/convert.h"
+#include "vbscript/vm.h"
+
+namespace vbs {
+
+namespace {
+
+constexpr std::string_view kRuntimeSource = "Microsoft VBScript runtime error";
+
+bool Given(const Value* args, int count, int i) {
+    return i < count && !args[i].Deref().IsMissing();
+}
+
+}  // namespace
+
+// ---- Err ----
+
+void ErrObject::Set(const VbError& e) {
+    number = e.number;
+    description = e.description;
+    source = e.source.empty() ? std::string(IsCompileError(e.number)
+                                                ? "Microsoft VBScript compilation error"
+                                                : kRuntimeSource)
+                              : e.source;
+}
+
+void ErrObject::Clear() {
+    number = 0;
+    description.clear();
+    source.clear();
+    helpFile.clear();
+    helpContext = 0;
+}
+
+VbError RaisedError(const Value* args, int count) {
+    if (count < 1 || count > 5) Throw(kWrongArguments);
+    std::int32_t number = ToLong(args[0]);
+    if (number == 0) Throw(kInvalidCall);
+    std::string source = Given(args, count, 1) ? ToText(args[1]) : std::string(kRuntimeSource);
+    // A raised error's number is a Long; VBScript's own table gives known numbers
+    // their text.
+    std::string description = Given(args, count, 2)
+                                  ? ToText(args[2])
+                                  : std::string(ErrorDescription(number & 0xffff));
+    return VbError(number, std::move(description), std::move(source));
+}
+
+Value ErrObject::Invoke(Vm& vm, int name, Access access, Value* args, int count) {
+    std::string_view member = name < 0 ? "number" : std::string_view(vm.NameOf(name));
+    bool assign = access == Access::Let;
+    auto assigned = [&]() -> const Value& {
+        if (count != 1) Throw(kWrongArguments);
+        return args[0].Deref();
+    };
+    if (access == Access::Set) Throw(kNoSuchMember);
+    if (member == "number") {
+        if (assign) number = ToLong(assigned());
+        else if (count != 0) Throw(kWrongArguments);
+        return assign ? Value() : Value::Long(number);
+    }
+    if (member == "description") {
+        if (assign) description = ToText(assigned());
+        return assign ? Value() : Value::String(description);
+    }
+    if (member == "source") {
+        if (assign) source = ToText(assigned());
+        return assign ? Value() : Value::String(source);
+    }
+    if (member == "helpfile") {
+        if (assign) helpFile = ToText(assigned());
+        return assign ? Value() : Value::String(helpFile);
+    }
+    if (member == "helpcontext") {
+        if (assign) helpContext = ToLong(assigned());
+        return assign ? Value() : Value::Long(helpContext);
+    }
+    if (assign) Throw(kNoSuchMember);
+    if (member == "clear") {
+        if (count != 0) Throw(kWrongArguments);
+        Clear();
+        return Value();
+    }
+    if (member == "raise") throw RaisedError(args, count);
+    Throw(kNoSuchMember);
+}
+
+// ---- instances ----
+
+Instance::Instance(Vm& vm, ClassInfo& cls) : vm_(&vm), cls_(cls) {
+    fields_.resize(cls.fields.size());
+    for (std::size_t i = 0; i < cls.fields.size(); ++i)
+        if (cls.fields[i].isArray && !cls.fields[i].bounds.empty())
+            fields_[i] = NewArray(cls.fields[i].bounds, true);
+    vm.Track(this);
+}
+
+Instance::~Instance() {
+    if (vm_) vm_->Untrack(this);
+}
+
+void Instance::Detach() {
+    vm_ = nullptr;
+    std::vector<Value> fields;
+    fields.swap(fields_);
+    ++refs;  // the fields may hold the last reference to this instance
+    fields.clear();
+    --refs;
+}
+
+void Instance::Release() {
+    if (vm_ && cls_.terminate) {
+        // Class_Terminate runs with the instance still alive; errors in it are
+        // ignored, as VBScript does.
+        refs = 1;
+        try {
+            vm_->CallProc(cls_.terminate, this, nullptr, 0);
+        } catch (const VbError&) {
+        }
+        if (--refs > 0) return;  // the terminator stored Me somewhere
+    }
+    delete this;
+}
+
+Proc* Instance::MethodFor(int name, Access access, bool inside) const {
+    if (name < 0) name = cls_.defaultMember;
+    auto it = cls_.members.find(name);
+    if (it == cls_.members.end()) return nullptr;
+    const ClassMember& m = it->second;
+    if (!m.isPublic && !inside) return nullptr;
+    switch (access) {
+        case Access::Get:
+        case Access::Call: return m.method ? m.method : m.get;
+        case Access::Let: return m.let;
+        case Access::Set: return m.set;
+    }
+    return nullptr;
+}
+
+Value Instance::Invoke(Vm&, int name, Access access, Value* args, int count) {
+    return InvokeMember(name, access, args, count, false);
+}
+
+Value Instance::InvokeMember(int name, Access access, Value* args, int count, bool inside) {
+    if (!vm_) Throw(kObjectRequired);
+    int id = name < 0 ? cls_.defaultMember : name;
+    auto it = cls_.members.find(id);
+    if (it == cls_.members.end() || (!it->second.isPublic && !inside)) Throw(kNoSuchMember);
+    const ClassMember& m = it->second;
+    Value self = Value::ObjectRef(this);  // keeps the instance alive during the call
+    if (m.field >= 0) {
+        Value& field = fields_[m.field];
+        bool assign = access == Access::Let || access == Access::Set;
+        int indexes = assign ? count - 1 : count;
+        if (assign && access == Access::Set) {
+            const Value& v = args[count - 1].Deref();
+            if (!v.IsObject()) Throw(kObjectRequired);
+        }
+        if (indexes == 0) {
+            if (assign) {
+                field = args[count - 1].Deref();
+                OwnArray(field);
+                return Value();
+            }
+            return field;
+        }
+        if (field.IsArray()) {
+            Value& element = ElementAt(*field.Arr(), args, indexes);
+            if (assign) {
+                element = args[count - 1].Deref();
+                return Value();
+            }
+            return element;
+        }
+        if (field.IsObject() && field.Obj())
+            return field.Obj()->Invoke(*vm_, -1, access, args, count);
+        Throw(kTypeMismatch);
+    }
+    Proc* proc = nullptr;
+    switch (access) {
+        case Access::Get:
+        case Access::Call: proc = m.method ? m.method : m.get; break;
+        case Access::Let: proc = m.let; break;
+        case Access::Set: proc = m.set ? m.set : nullptr; break;
+    }
+    if (!proc) {
+        if (access == Access::Let || access == Access::Set) Throw(kIllegalAssignment);
+        Throw(kNoSuchMember);
+    }
+    return vm_->CallProc(proc, this, args, count);
+}
+
+Value Instance::DefaultValue() {
+    if (cls_.defaultMember < 0) Throw(kNoSuchMember);
+    return InvokeMember(-1, Access::Get, nullptr, 0, false);
+}
+
+Value NewInstance(Vm& vm, ClassInfo& cls) {
+    auto* instance = new Instance(vm, cls);
+    Value v = Value::AdoptObject(instance);
+    if (cls.initialize) vm.CallProc(cls.initialize, instance, nullptr, 0);
+    return v;
+}
+
+}  // namespace vbs

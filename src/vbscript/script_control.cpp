@@ -1,0 +1,152 @@
+#include "vbscript/script_control.h"
+
+#include "vbscript/compiler.h"
+#include "vbscript/convert.h"
+#include "vbscript/errors.h"
+#include "vbscript/parser.h"
+#include "vbscript/text/cp1251.h"
+#include "vbscript/vm.h"
+
+namespace vbs {
+
+namespace {
+
+std::string Message(const std::string& description, int line) {
+    if (line <= 0) return description;
+    return description + " (line " + std::to_string(line) + ")";
+}
+
+std::string SourceOf(const VbError& e) {
+    if (!e.source.empty()) return e.source;
+    return IsCompileError(e.number) ? "Microsoft VBScript compilation error"
+                                    : "Microsoft VBScript runtime error";
+}
+
+}  // namespace
+
+ScriptError::ScriptError(int number, std::string description, int line, std::string source)
+    : std::runtime_error(Message(description, line)),
+      number_(number),
+      description_(std::move(description)),
+      line_(line),
+      source_(std::move(source)) {}
+
+ScriptInterrupted::ScriptInterrupted() : ScriptError(0, "Script interrupted", 0) {}
+
+struct ScriptControl::Impl {
+    std::string language;
+    std::unique_ptr<Vm> vm;
+    std::function<void()> hook;
+    std::atomic<bool> interrupt{false};
+    std::string result;
+    // The procedure of the last Run, so that a call per pixel looks its name up once.
+    std::string lastProcedure;
+    int lastSlot = -1;
+
+    Vm& Module() {
+        if (!vm) NewModule();
+        return *vm;
+    }
+
+    void NewModule() {
+        vm.reset();
+        vm = std::make_unique<Vm>();
+        vm->hook = hook;
+        vm->interrupt = &interrupt;
+        lastProcedure.clear();
+        lastSlot = -1;
+    }
+
+    void CheckInterrupt() const {
+        if (interrupt.load(std::memory_order_relaxed)) throw ScriptInterrupted();
+    }
+
+    // Runs an operation of the module, turning the engine's errors into the host's.
+    template <typename F>
+    auto Guarded(F f) -> decltype(f()) {
+        CheckInterrupt();
+        try {
+            return f();
+        } catch (const VbError& e) {
+            if (e.number == kInterrupted) throw ScriptInterrupted();
+            throw ScriptError(e.number, e.description, e.line, SourceOf(e));
+        }
+    }
+};
+
+ScriptControl::ScriptControl() : impl_(std::make_unique<Impl>()) {}
+
+ScriptControl::~ScriptControl() = default;
+
+void ScriptControl::SetLanguage(std::string_view language) {
+    std::string lower(language);
+    text::LowerCase(lower);
+    if (lower != "vbscript")
+        throw ScriptError(kInvalidCall, "Language not supported: '" + std::string(language) + "'",
+                          0);
+    impl_->interrupt.store(false);
+    impl_->language = std::string(language);
+    impl_->NewModule();
+}
+
+const std::string& ScriptControl::Language() const { return impl_->language; }
+
+void ScriptControl::AddCode(std::string_view code) {
+    impl_->Guarded([&] {
+        Vm& vm = impl_->Module();
+        std::unique_ptr<Program> program = ParseProgram(code);
+        vm.RunMain(CompilePiece(vm, *program));
+    });
+}
+
+std::string ScriptControl::Eval(std::string_view expression) {
+    return impl_->Guarded([&] {
+        Vm& vm = impl_->Module();
+        std::unique_ptr<Program> program = ParseExpression(expression);
+        Value v = vm.Evaluate(CompileEval(vm, *program));
+        std::string out;
+        AppendHostText(out, v);
+        return out;
+    });
+}
+
+std::string_view ScriptControl::Run(std::string_view procedure, std::span<const ScriptArg> args) {
+    return impl_->Guarded([&]() -> std::string_view {
+        Impl& impl = *impl_;
+        Vm& vm = impl.Module();
+        if (impl.lastSlot < 0 || procedure != impl.lastProcedure) {
+            impl.lastSlot = vm.FindGlobal(procedure);
+            impl.lastProcedure = std::string(procedure);
+        }
+        Global* g = impl.lastSlot >= 0 ? &vm.GlobalAt(impl.lastSlot) : nullptr;
+        if (!g || g->kind != GlobalKind::Procedure) {
+            impl.lastSlot = -1;
+            throw VbError(kSubNotDefined, std::string(ErrorDescription(kSubNotDefined)) +
+                                              ": '" + std::string(procedure) + "'");
+        }
+        for (const ScriptArg& arg : args) {
+            if (auto* l = std::get_if<std::int32_t>(&arg)) vm.Push(Value::Long(*l));
+            else if (auto* d = std::get_if<double>(&arg)) vm.Push(Value::Double(*d));
+            else vm.Push(Value::String(std::get<std::string>(arg)));
+        }
+        Value r = vm.CallPushed(g->proc, static_cast<int>(args.size()));
+        impl.result.clear();
+        AppendHostText(impl.result, r);
+        return impl.result;
+    });
+}
+
+void ScriptControl::SetHostHook(std::function<void()> hook) {
+    impl_->hook = hook;
+    if (impl_->vm) impl_->vm->hook = std::move(hook);
+}
+
+void ScriptControl::RequestInterrupt() noexcept {
+    impl_->interrupt.store(true, std::memory_order_relaxed);
+}
+
+void ScriptControl::ClearInterrupt() noexcept {
+    impl_->interrupt.store(false, std::memory_order_relaxed);
+}
+
+}  // namespace vbs

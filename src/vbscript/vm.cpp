@@ -1,0 +1,903 @@
+#include "vbscript/vm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "vbscript/arrays.h"
+#include "vbscript/builtins.h"
+#include "vbscript/compiler.h"
+#include "vbscript/convert.h"
+#include "vbscript/lexer.h"
+#include "vbscript/objects.h"
+#include "vbscript/operators.h"
+#include "vbscript/parser.h"
+
+namespace vbs {
+
+Vm::Vm() : stack_(new Value[kStackSize]) {
+    sp_ = stack_.get();
+    stackEnd_ = stack_.get() + kStackSize;
+    globals_.reserve(kMaxGlobals);
+    frames_.reserve(kMaxFrames);  // frames never move: the loop holds pointers to them
+    err_ = new ErrObject();
+}
+
+Vm::~Vm() {
+    // Release what the module holds; instances still alive afterwards are in cycles,
+    // which are broken here (without Class_Terminate, as the module is gone).
+    Unwind(0, nullptr);
+    for (Global& g : globals_) g.value.Clear();
+    while (instances_) {
+        Instance* i = instances_;
+        ++i->refs;
+        Untrack(i);
+        i->Detach();
+        if (--i->refs == 0) delete i;
+    }
+    Value::AdoptObject(err_);
+}
+
+// ---- the module ----
+
+int Vm::GlobalSlot(std::string_view name) {
+    std::string key = Lower(name);
+    auto it = globalIndex_.find(key);
+    if (it != globalIndex_.end()) return it->second;
+    if (globals_.size() >= kMaxGlobals) Throw(kOutOfMemory);
+    int slot = static_cast<int>(globals_.size());
+    globals_.emplace_back();
+    globals_.back().name = std::string(name);
+    globalIndex_.emplace(std::move(key), slot);
+    return slot;
+}
+
+int Vm::FindGlobal(std::string_view name) const {
+    auto it = globalIndex_.find(Lower(name));
+    return it == globalIndex_.end() ? -1 : it->second;
+}
+
+int Vm::Intern(std::string_view name) {
+    std::string key = Lower(name);
+    auto it = nameIndex_.find(key);
+    if (it != nameIndex_.end()) return it->second;
+    int id = static_cast<int>(names_.size());
+    names_.push_back(key);
+    nameIndex_.emplace(std::move(key), id);
+    return id;
+}
+
+Proc* Vm::NewProc() {
+    procs_.push_back(std::make_unique<Proc>());
+    return procs_.back().get();
+}
+
+ClassInfo* Vm::NewClass() {
+    classes_.push_back(std::make_unique<ClassInfo>());
+    return classes_.back().get();
+}
+
+Value Vm::ErrValue() { return Value::ObjectRef(err_); }
+
+void Vm::Track(Instance* instance) {
+    instance->next = instances_;
+    if (instances_) instances_->prev = instance;
+    instances_ = instance;
+}
+
+void Vm::Untrack(Instance* instance) {
+    if (instance->prev) instance->prev->next = instance->next;
+    else if (instances_ == instance) instances_ = instance->next;
+    if (instance->next) instance->next->prev = instance->prev;
+    instance->prev = instance->next = nullptr;
+}
+
+// ---- calls from C++ ----
+
+void Vm::Push(Value v) {
+    if (sp_ >= stackEnd_) Throw(kOutOfStack);
+    *sp_++ = std::move(v);
+}
+
+void Vm::RunMain(Proc* main) { CallPushed(main, 0, nullptr); }
+
+void Vm::ExecuteText(std::string_view code, bool global) {
+    std::unique_ptr<Program> program = ParseProgram(code);
+    Frame* f = CurrentFrame();
+    if (global || !f || f->proc->isMain) {
+        RunMain(CompilePiece(*this, *program));
+        return;
+    }
+    // Execute inside a procedure: the text sees the procedure's variables.
+    ExecuteScope scope{f->proc};
+    Proc* piece = CompilePiece(*this, *program, &scope);
+    RunInScope(piece, *f);
+}
+
+Value Vm::EvalText(std::string_view expression) {
+    std::unique_ptr<Program> program = ParseExpression(expression);
+    Frame* f = CurrentFrame();
+    if (!f || f->proc->isMain) return Evaluate(CompileEval(*this, *program));
+    ExecuteScope scope{f->proc};
+    Proc* piece = CompileEval(*this, *program, &scope);
+    return RunInScope(piece, *f);
+}
+
+Value Vm::RunInScope(Proc* piece, Frame& outer) {
+    Value* base = outer.base;
+    Instance* me = outer.me;
+    int count = outer.proc->localCount;
+    for (int i = 0; i < count; ++i) Push(Value::MakeRef(&base[i].Deref()));
+    return CallPushed(piece, count, me);
+}
+
+Value Vm::Evaluate(Proc* expression) { return CallPushed(expression, 0, nullptr); }
+
+Value* Vm::SafeTop() const {
+    if (frames_.empty()) return sp_;
+    return std::max(sp_, FrameEnd(frames_.back()));
+}
+
+Value Vm::CallPushed(Proc* proc, int argc, Instance* me) {
+    Value* base = argc == 0 ? SafeTop() : sp_ - argc;
+    Value* saved = argc == 0 ? sp_ : base;
+    sp_ = base + argc;
+    std::size_t entry = frames_.size();
+    try {
+        EnterFrame(proc, me, base, argc, locks_.size(), false);
+        Value r = Execute(entry);
+        sp_ = saved;
+        return r;
+    } catch (...) {
+        for (Value* p = base; p < base + argc; ++p) p->Clear();
+        sp_ = saved;
+        throw;
+    }
+}
+
+Value Vm::CallProc(Proc* proc, Instance* me, const Value* args, int argc) {
+    // The new frame goes above everything a running frame may use, so that a call
+    // from inside the loop (a Class_Terminate, a default member) cannot overwrite
+    // operands the loop has not written back.
+    Value* saved = sp_;
+    Value* base = SafeTop();
+    if (stackEnd_ - base < argc) Throw(kOutOfStack);
+    sp_ = base;
+    for (int i = 0; i < argc; ++i) ::new (sp_++) Value(args[i]);
+    std::size_t entry = frames_.size();
+    try {
+        EnterFrame(proc, me, base, argc, locks_.size(), false);
+        Value r = Execute(entry);
+        sp_ = saved;
+        return r;
+    } catch (...) {
+        for (Value* p = base; p < base + argc; ++p) p->Clear();
+        sp_ = saved;
+        throw;
+    }
+}
+
+void Vm::EnterFrame(Proc* proc, Instance* me, Value* base, int argc, std::size_t lockBase,
+                    bool popObject) {
+    if (argc != proc->paramCount) Throw(kWrongArguments);
+    if (frames_.size() >= kMaxFrames || stackEnd_ - base < proc->localCount + proc->maxStack)
+        Throw(kOutOfStack);
+    if (--budget_ <= 0) Tick();
+    for (int i = 0; i < argc; ++i)
+        if (proc->byVal[i]) {
+            if (base[i].IsRef()) base[i] = Value(*base[i].Target());
+            OwnArray(base[i]);
+        }
+    Frame& f = frames_.emplace_back();
+    f.proc = proc;
+    f.pc = proc->code.data();
+    f.base = base;
+    f.me = me;
+    f.lockBase = lockBase;
+    f.popObject = popObject;
+    sp_ = base + proc->localCount;
+}
+
+void Vm::Tick() {
+    budget_ = kHookInterval;
+    if (interrupt && interrupt->load(std::memory_order_relaxed)) throw VbError(kInterrupted);
+    if (hook) hook();
+}
+
+std::size_t Vm::TakeLockMark(Value* args) {
+    if (!lockMarks_.empty() && lockMarks_.back().args == args) {
+        std::size_t mark = lockMarks_.back().locks;
+        lockMarks_.pop_back();
+        return mark;
+    }
+    return locks_.size();
+}
+
+void Vm::DropLockMarks(Value* from) {
+    while (!lockMarks_.empty() && lockMarks_.back().args >= from) lockMarks_.pop_back();
+}
+
+void Vm::ReleaseLocks(std::size_t lockBase) {
+    while (locks_.size() > lockBase) {
+        --locks_.back().Arr()->locks;
+        locks_.pop_back();
+    }
+}
+
+// ---- errors ----
+
+void Vm::Unwind(std::size_t entryFrames, Value* stackTop) {
+    if (frames_.size() <= entryFrames) return;
+    Value* bottom = frames_[entryFrames].base;
+    Value* top = std::max(sp_, FrameEnd(frames_.back()));
+    if (stackTop) top = std::max(top, stackTop);
+    if (top > stackEnd_) top = stackEnd_;
+    ReleaseLocks(frames_[entryFrames].lockBase);
+    DropLockMarks(bottom);
+    for (Value* p = bottom; p < top; ++p) p->Clear();
+    frames_.resize(entryFrames);
+    sp_ = bottom;
+}
+
+bool Vm::HandleError(VbError& e, std::size_t entryFrames) {
+    if (frames_.size() <= entryFrames) return false;
+    if (e.line == 0) {
+        const Frame& top = frames_.back();
+        std::size_t pc = static_cast<std::size_t>(top.pc - top.proc->code.data());
+        if (pc > 0) --pc;
+        if (pc < top.proc->lines.size()) e.line = top.proc->lines[pc];
+    }
+    if (e.number == kInterrupted) return false;
+    std::size_t k = frames_.size();
+    while (k > entryFrames && !frames_[k - 1].resumeNext) --k;
+    if (k == entryFrames) return false;
+    Frame& f = frames_[k - 1];
+    // Clear everything above the frame's own locals, its operands included.
+    Value* keep = f.base + f.proc->localCount;
+    Value* top = std::min(std::max(sp_, FrameEnd(frames_.back())), stackEnd_);
+    if (k < frames_.size()) ReleaseLocks(frames_[k].lockBase);
+    DropLockMarks(keep);
+    for (Value* p = keep; p < top; ++p) p->Clear();
+    frames_.resize(k);
+    sp_ = keep;
+    // Go on with the statement after the one that failed.
+    std::int32_t failed = static_cast<std::int32_t>(f.pc - f.proc->code.data()) - 1;
+    const auto& points = f.proc->resumePoints;
+    auto next = std::upper_bound(points.begin(), points.end(), failed);
+    std::int32_t target = next == points.end() ? static_cast<std::int32_t>(f.proc->code.size()) - 1
+                                               : *next;
+    f.pc = f.proc->code.data() + target;
+    err_->Set(e);
+    return true;
+}
+
+Value Vm::Execute(std::size_t entryFrames) {
+    if (nativeDepth_ >= kMaxNativeDepth) {
+        Unwind(entryFrames, nullptr);
+        Throw(kOutOfStack);
+    }
+    struct Depth {
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+        int& d;
+    } depth(nativeDepth_);
+    for (;;) {
+        try {
+            return Loop(entryFrames);
+        } catch (VbError& e) {
+            if (!HandleError(e, entryFrames)) {
+                Unwind(entryFrames, nullptr);
+                throw;
+            }
+        } catch (...) {
+            Unwind(entryFrames, nullptr);
+            throw;
+        }
+    }
+}
+
+// ---- the dispatch loop ----
+
+namespace {
+
+[[noreturn]] void ThrowNamed(int number, const std::string& name) {
+    throw VbError(number, std::string(ErrorDescription(number)) + ": '" + name + "'");
+}
+
+inline bool IsSmallInt(Type t) { return t == Type::Integer || t == Type::Long; }
+
+// Indexes a value with arguments: an array element, an object's default member, or
+// the value itself when there are no arguments.
+Value IndexInto(Vm& vm, const Value& target, Value* args, int argc) {
+    const Value& v = target.Deref();
+    if (v.IsArray()) return ElementAt(*v.Arr(), args, argc);
+    if (v.IsObject()) {
+        if (!v.Obj()) Throw(kObjectRequired);
+        return v.Obj()->Invoke(vm, -1, Access::Get, args, argc);
+    }
+    if (argc == 0) return v;
+    Throw(kTypeMismatch);
+}
+
+// Stores into an element of the array a variable holds (or the default member of
+// an object it holds).
+void StoreInto(Vm& vm, Value& target, Value* args, int argc) {
+    Value& v = target.Deref();
+    if (v.IsArray()) {
+        Value& element = ElementAt(*v.Arr(), args, argc);
+        element = std::move(args[argc]);
+        OwnArray(element);
+        return;
+    }
+    if (v.IsObject() && v.Obj()) {
+        v.Obj()->Invoke(vm, -1, Access::Let, args, argc + 1);
+        return;
+    }
+    Throw(kTypeMismatch);
+}
+
+Value DefaultOf(const Value& v) {
+    if (!v.IsObject()) return v;
+    if (!v.Obj()) Throw(kObjectRequired);
+    return v.Obj()->DefaultValue();
+}
+
+}  // namespace
+
+#define VBS_SYNC() (sp_ = sp)
+#define VBS_RELOAD()                            \
+    do {                                        \
+        frame = &frames_.back();                \
+        pc = frame->pc;                         \
+        base = frame->base;                     \
+        k = frame->proc->constants.data();      \
+        sp = sp_;                               \
+    } while (0)
+#define VBS_PUSH(v) (::new (sp) Value(v), ++sp)
+
+Value Vm::Loop(std::size_t entryFrames) {
+    Frame* frame = &frames_.back();
+    const Instr* pc = frame->pc;
+    Value* base = frame->base;
+    const Value* k = frame->proc->constants.data();
+    Value* sp = sp_;
+    // The global or local a LoadImplicit/StoreImplicit instruction means at run time.
+    auto implicit = [&](const Instr& in) -> Value* {
+        Global& g = globals_[in.b];
+        if (g.kind == GlobalKind::Variable || g.kind == GlobalKind::Constant) return &g.value;
+        return &base[in.c].Deref();
+    };
+
+    for (;;) {
+        const Instr in = *pc++;
+        frame->pc = pc;
+        switch (in.op) {
+            case Op::Constant: VBS_PUSH(k[in.b]); break;
+            case Op::PushEmpty: ++sp; break;
+            case Op::PushInt: ::new (sp++) Value(Value::Integer(in.b)); break;
+            case Op::Pop: (--sp)->Clear(); break;
+
+            case Op::LoadLocal: VBS_PUSH(base[in.b].Deref()); break;
+            case Op::StoreLocal: {
+                Value& dst = base[in.b].Deref();
+                dst = std::move(*--sp);
+                if (dst.IsArray()) OwnArray(dst);
+                break;
+            }
+            case Op::RefLocal: ::new (sp++) Value(Value::MakeRef(&base[in.b].Deref())); break;
+
+            case Op::LoadGlobal: {
+                Global& g = globals_[in.b];
+                switch (g.kind) {
+                    case GlobalKind::Variable:
+                    case GlobalKind::Constant: VBS_PUSH(g.value); break;
+                    case GlobalKind::Procedure:
+                        VBS_SYNC();
+                        EnterFrame(g.proc, nullptr, sp, 0, locks_.size(), false);
+                        VBS_RELOAD();
+                        break;
+                    case GlobalKind::Undefined:
+                        if (in.a) ThrowNamed(kVariableUndefined, g.name);
+                        ++sp;
+                        break;
+                    case GlobalKind::Class: ThrowNamed(kTypeMismatch, g.name);
+                }
+                break;
+            }
+            case Op::StoreGlobal: {
+                Global& g = globals_[in.b];
+                if (g.kind == GlobalKind::Undefined) {
+                    if (in.a) ThrowNamed(kVariableUndefined, g.name);
+                    g.kind = GlobalKind::Variable;
+                } else if (g.kind != GlobalKind::Variable) {
+                    ThrowNamed(kIllegalAssignment, g.name);
+                }
+                g.value = std::move(*--sp);
+                if (g.value.IsArray()) OwnArray(g.value);
+                break;
+            }
+            case Op::RefGlobal: {
+                Global& g = globals_[in.b];
+                if (g.kind == GlobalKind::Undefined) {
+                    if (in.a) ThrowNamed(kVariableUndefined, g.name);
+                    g.kind = GlobalKind::Variable;
+                }
+                if (g.kind == GlobalKind::Procedure) {
+                    VBS_SYNC();
+                    EnterFrame(g.proc, nullptr, sp, 0, locks_.size(), false);
+                    VBS_RELOAD();
+                    break;
+                }
+                if (g.kind == GlobalKind::Constant) {
+                    VBS_PUSH(g.value);  // a constant passes by value
+                    break;
+                }
+                ::new (sp++) Value(Value::MakeRef(&g.value));
+                break;
+            }
+
+            case Op::LoadImplicit: {
+                Global& g = globals_[in.b];
+                if (g.kind == GlobalKind::Procedure) {
+                    VBS_SYNC();
+                    EnterFrame(g.proc, nullptr, sp, 0, locks_.size(), false);
+                    VBS_RELOAD();
+                    break;
+                }
+                VBS_PUSH(*implicit(in));
+                break;
+            }
+            case Op::StoreImplicit: {
+                Global& g = globals_[in.b];
+                if (g.kind == GlobalKind::Constant || g.kind == GlobalKind::Procedure ||
+                    g.kind == GlobalKind::Class)
+                    ThrowNamed(kIllegalAssignment, g.name);
+                Value& dst = *implicit(in);
+                dst = std::move(*--sp);
+                if (dst.IsArray()) OwnArray(dst);
+                break;
+            }
+            case Op::RefImplicit: {
+                Global& g = globals_[in.b];
+                if (g.kind == GlobalKind::Procedure) {
+                    VBS_SYNC();
+                    EnterFrame(g.proc, nullptr, sp, 0, locks_.size(), false);
+                    VBS_RELOAD();
+                    break;
+                }
+                ::new (sp++) Value(Value::MakeRef(implicit(in)));
+                break;
+            }
+
+            case Op::LoadField: VBS_PUSH(frame->me->Fields()[in.b]); break;
+            case Op::StoreField: {
+                Value& dst = frame->me->Fields()[in.b];
+                dst = std::move(*--sp);
+                if (dst.IsArray()) OwnArray(dst);
+                break;
+            }
+            case Op::RefField:
+                ::new (sp++) Value(Value::MakeRef(&frame->me->Fields()[in.b]));
+                break;
+
+            case Op::CallGlobal:
+            case Op::RefIndexGlobal: {
+                Global& g = globals_[in.b];
+                int argc = in.a;
+                Value* args = sp - argc;
+                std::size_t lockBase = TakeLockMark(args);
+                if (g.kind == GlobalKind::Procedure) {
+                    VBS_SYNC();
+                    EnterFrame(g.proc, nullptr, args, argc, lockBase, false);
+                    VBS_RELOAD();
+                    break;
+                }
+                if (g.kind == GlobalKind::Undefined)
+                    ThrowNamed(in.c & kExplicit ? kVariableUndefined : kTypeMismatch, g.name);
+                if (g.kind == GlobalKind::Class) ThrowNamed(kTypeMismatch, g.name);
+                if (in.op == Op::RefIndexGlobal && g.value.IsArray()) {
+                    Value& element = ElementAt(*g.value.Arr(), args, argc);
+                    ReleaseLocks(lockBase);
+                    ++g.value.Arr()->locks;
+                    locks_.push_back(g.value);
+                    while (sp > args) (--sp)->Clear();
+                    ::new (sp++) Value(Value::MakeRef(&element));
+                    break;
+                }
+                VBS_SYNC();
+                Value r = IndexInto(*this, g.value, args, argc);
+                ReleaseLocks(lockBase);
+                while (sp > args) (--sp)->Clear();
+                ::new (sp++) Value(std::move(r));
+                break;
+            }
+            case Op::CallLocal:
+            case Op::CallField:
+            case Op::CallImplicit:
+            case Op::RefIndexLocal:
+            case Op::RefIndexField:
+            case Op::RefIndexImplicit: {
+                int argc = in.a;
+                Value* args = sp - argc;
+                std::size_t lockBase = TakeLockMark(args);
+                Value* var;
+                if (in.op == Op::CallImplicit || in.op == Op::RefIndexImplicit) {
+                    Global& g = globals_[in.b];
+                    if (g.kind == GlobalKind::Procedure) {
+                        VBS_SYNC();
+                        EnterFrame(g.proc, nullptr, args, argc, lockBase, false);
+                        VBS_RELOAD();
+                        break;
+                    }
+                    var = implicit(in);
+                    if (g.kind == GlobalKind::Undefined && !var->IsArray())
+                        ThrowNamed(kTypeMismatch, g.name);
+                } else if (in.op == Op::CallField || in.op == Op::RefIndexField) {
+                    var = &frame->me->Fields()[in.b];
+                } else {
+                    var = &base[in.b].Deref();
+                }
+                bool ref = in.op == Op::RefIndexLocal || in.op == Op::RefIndexField ||
+                           in.op == Op::RefIndexImplicit;
+                if (ref && var->IsArray()) {
+                    Value& element = ElementAt(*var->Arr(), args, argc);
+                    ReleaseLocks(lockBase);
+                    ++var->Arr()->locks;
+                    locks_.push_back(*var);
+                    while (sp > args) (--sp)->Clear();
+                    ::new (sp++) Value(Value::MakeRef(&element));
+                    break;
+                }
+                VBS_SYNC();
+                Value r = IndexInto(*this, *var, args, argc);
+                ReleaseLocks(lockBase);
+                while (sp > args) (--sp)->Clear();
+                ::new (sp++) Value(std::move(r));
+                break;
+            }
+            case Op::CallBuiltin: {
+                int argc = in.a;
+                Value* args = sp - argc;
+                const Builtin& fn = BuiltinAt(in.b);
+                if (argc < fn.minArgs || argc > fn.maxArgs) Throw(kWrongArguments);
+                VBS_SYNC();
+                Value r = fn.fn(*this, args, argc);
+                while (sp > args) (--sp)->Clear();
+                ::new (sp++) Value(std::move(r));
+                break;
+            }
+            case Op::CallMember: {
+                int argc = in.a;
+                Value* args = sp - argc;
+                std::size_t lockBase = TakeLockMark(args);
+                const Value& target = args[-1].Deref();
+                if (!target.IsObject() || !target.Obj()) Throw(kObjectRequired);
+                Object* obj = target.Obj();
+                Access access = static_cast<Access>(in.c & kAccessMask);
+                bool inside = (in.c & kInside) != 0;
+                if (Instance* inst = dynamic_cast<Instance*>(obj)) {
+                    if (Proc* p = inst->MethodFor(in.b, access, inside)) {
+                        // A method of a script class runs in this loop; the object
+                        // stays under the arguments until it returns.
+                        VBS_SYNC();
+                        EnterFrame(p, inst, args, argc, lockBase, true);
+                        VBS_RELOAD();
+                        break;
+                    }
+                    VBS_SYNC();
+                    Value r = inst->InvokeMember(in.b, access, args, argc, inside);
+                    ReleaseLocks(lockBase);
+                    while (sp > args - 1) (--sp)->Clear();
+                    ::new (sp++) Value(std::move(r));
+                    break;
+                }
+                VBS_SYNC();
+                Value r = obj->Invoke(*this, in.b, access, args, argc);
+                ReleaseLocks(lockBase);
+                while (sp > args - 1) (--sp)->Clear();
+                ::new (sp++) Value(std::move(r));
+                break;
+            }
+            case Op::IndexValue: {
+                int argc = in.a;
+                Value* args = sp - argc;
+                VBS_SYNC();
+                Value r = IndexInto(*this, args[-1], args, argc);
+                while (sp > args - 1) (--sp)->Clear();
+                ::new (sp++) Value(std::move(r));
+                break;
+            }
+            case Op::StoreIndexLocal:
+            case Op::StoreIndexGlobal:
+            case Op::StoreIndexImplicit:
+            case Op::StoreIndexField: {
+                int argc = in.a;
+                Value* args = sp - argc - 1;
+                Value* var;
+                if (in.op == Op::StoreIndexLocal) var = &base[in.b];
+                else if (in.op == Op::StoreIndexField) var = &frame->me->Fields()[in.b];
+                else if (in.op == Op::StoreIndexImplicit) var = implicit(in);
+                else {
+                    Global& g = globals_[in.b];
+                    if (g.kind == GlobalKind::Undefined) ThrowNamed(kTypeMismatch, g.name);
+                    if (g.kind != GlobalKind::Variable) ThrowNamed(kIllegalAssignment, g.name);
+                    var = &g.value;
+                }
+                VBS_SYNC();
+                StoreInto(*this, *var, args, argc);
+                while (sp > args) (--sp)->Clear();
+                break;
+            }
+            case Op::LockMark: lockMarks_.push_back({locks_.size(), sp}); break;
+            case Op::PushMe: ::new (sp++) Value(Value::ObjectRef(frame->me)); break;
+            case Op::NewObject: {
+                Global& g = globals_[in.b];
+                if (g.kind != GlobalKind::Class) ThrowNamed(kClassNotDefined, g.name);
+                VBS_SYNC();
+                Value obj = NewInstance(*this, *g.cls);
+                ::new (sp++) Value(std::move(obj));
+                break;
+            }
+
+            case Op::Add: {
+                Value& a = sp[-2];
+                Value& b = sp[-1];
+                if (IsSmallInt(a.type()) && IsSmallInt(b.type())) {
+                    std::int64_t r = a.Int() + b.Int();
+                    if (a.type() == Type::Integer && b.type() == Type::Integer && r >= -32768 &&
+                        r <= 32767)
+                        a = Value::Integer(r);
+                    else if (r >= -2147483648LL && r <= 2147483647LL)
+                        a = Value::Long(r);
+                    else
+                        a = Value::Double(static_cast<double>(r));
+                } else if (a.type() == Type::Double && b.type() == Type::Double) {
+                    double r = a.Dbl() + b.Dbl();
+                    if (!std::isfinite(r)) Throw(kOverflow);
+                    a = Value::Double(r);
+                } else {
+                    a = Arith(ArithOp::Add, a, b);
+                }
+                (--sp)->Clear();
+                break;
+            }
+            case Op::Sub: {
+                Value& a = sp[-2];
+                Value& b = sp[-1];
+                if (IsSmallInt(a.type()) && IsSmallInt(b.type())) {
+                    std::int64_t r = a.Int() - b.Int();
+                    if (a.type() == Type::Integer && b.type() == Type::Integer && r >= -32768 &&
+                        r <= 32767)
+                        a = Value::Integer(r);
+                    else if (r >= -2147483648LL && r <= 2147483647LL)
+                        a = Value::Long(r);
+                    else
+                        a = Value::Double(static_cast<double>(r));
+                } else if (a.type() == Type::Double && b.type() == Type::Double) {
+                    double r = a.Dbl() - b.Dbl();
+                    if (!std::isfinite(r)) Throw(kOverflow);
+                    a = Value::Double(r);
+                } else {
+                    a = Arith(ArithOp::Sub, a, b);
+                }
+                (--sp)->Clear();
+                break;
+            }
+            case Op::Mul: {
+                Value& a = sp[-2];
+                Value& b = sp[-1];
+                if (a.type() == Type::Double && b.type() == Type::Double) {
+                    double r = a.Dbl() * b.Dbl();
+                    if (!std::isfinite(r)) Throw(kOverflow);
+                    a = Value::Double(r);
+                } else {
+                    a = Arith(ArithOp::Mul, a, b);
+                }
+                (--sp)->Clear();
+                break;
+            }
+            case Op::Div: sp[-2] = Divide(sp[-2], sp[-1]); (--sp)->Clear(); break;
+            case Op::IntDiv: sp[-2] = IntDivide(sp[-2], sp[-1]); (--sp)->Clear(); break;
+            case Op::Mod: sp[-2] = Modulo(sp[-2], sp[-1]); (--sp)->Clear(); break;
+            case Op::Pow: sp[-2] = Power(sp[-2], sp[-1]); (--sp)->Clear(); break;
+            case Op::Neg: sp[-1] = Negate(sp[-1]); break;
+            case Op::Not: sp[-1] = Not(sp[-1]); break;
+            case Op::And: sp[-2] = Logic(LogicOp::And, sp[-2], sp[-1]); (--sp)->Clear(); break;
+            case Op::Or: sp[-2] = Logic(LogicOp::Or, sp[-2], sp[-1]); (--sp)->Clear(); break;
+            case Op::Xor: sp[-2] = Logic(LogicOp::Xor, sp[-2], sp[-1]); (--sp)->Clear(); break;
+            case Op::Eqv: sp[-2] = Logic(LogicOp::Eqv, sp[-2], sp[-1]); (--sp)->Clear(); break;
+            case Op::Imp: sp[-2] = Logic(LogicOp::Imp, sp[-2], sp[-1]); (--sp)->Clear(); break;
+
+            case Op::Concat: {
+                int n = in.b;
+                Value* parts = sp - n;
+                std::string& out = scratch_;
+                out.clear();
+                bool allNull = true;
+                for (int i = 0; i < n; ++i) {
+                    const Value& part = parts[i];
+                    if (part.IsString()) {
+                        out.append(part.StrView());
+                        allNull = false;
+                    } else if (!part.IsNull()) {
+                        allNull = false;
+                        if (!part.IsEmpty()) {
+                            VBS_SYNC();
+                            AppendText(out, part);
+                        }
+                    }
+                }
+                Value r = allNull ? Value::Null() : Value::String(out);
+                while (sp > parts) (--sp)->Clear();
+                ::new (sp++) Value(std::move(r));
+                break;
+            }
+
+            case Op::Eq:
+            case Op::Ne:
+            case Op::Lt:
+            case Op::Le:
+            case Op::Gt:
+            case Op::Ge: {
+                Value& a = sp[-2];
+                Value& b = sp[-1];
+                int c;
+                if (IsSmallInt(a.type()) && IsSmallInt(b.type())) {
+                    c = a.Int() < b.Int() ? -1 : a.Int() > b.Int() ? 1 : 0;
+                } else if (a.type() == Type::Double && b.type() == Type::Double) {
+                    c = a.Dbl() < b.Dbl() ? -1 : a.Dbl() > b.Dbl() ? 1 : 0;
+                } else {
+                    VBS_SYNC();
+                    c = Compare(a, b, in.a != 0);
+                }
+                bool r = false;
+                switch (in.op) {
+                    case Op::Eq: r = c == 0; break;
+                    case Op::Ne: r = c != 0; break;
+                    case Op::Lt: r = c < 0; break;
+                    case Op::Le: r = c <= 0; break;
+                    case Op::Gt: r = c > 0 && c != kCompareNull; break;
+                    default: r = c >= 0 && c != kCompareNull; break;
+                }
+                (--sp)->Clear();
+                sp[-1] = c == kCompareNull ? Value::Null() : Value::Bool(r);
+                break;
+            }
+            case Op::Is: {
+                bool r = SameObject(sp[-2], sp[-1]);
+                (--sp)->Clear();
+                sp[-1] = Value::Bool(r);
+                break;
+            }
+
+            case Op::Jump:
+                if (in.b < pc - frame->proc->code.data() && --budget_ <= 0) Tick();
+                pc = frame->proc->code.data() + in.b;
+                break;
+            case Op::JumpIfFalse:
+            case Op::JumpIfTrue: {
+                Value& v = sp[-1];
+                bool truth = v.type() == Type::Boolean ? v.BoolValue() : ToCondition(v);
+                (--sp)->Clear();
+                if (truth == (in.op == Op::JumpIfTrue)) {
+                    if (in.b < pc - frame->proc->code.data() && --budget_ <= 0) Tick();
+                    pc = frame->proc->code.data() + in.b;
+                }
+                break;
+            }
+            case Op::ForTest: {
+                double counter = ToDouble(sp[-3]);
+                double limit = ToDouble(sp[-2]);
+                double step = ToDouble(sp[-1]);
+                bool goOn = step >= 0 ? counter <= limit : counter >= limit;
+                (--sp)->Clear();
+                (--sp)->Clear();
+                sp[-1] = Value::Bool(goOn);
+                break;
+            }
+            case Op::ForEachInit: {
+                Value& collection = sp[-1];
+                if (collection.IsObject()) Throw(451);
+                if (!collection.IsArray()) Throw(kTypeMismatch);
+                base[in.c] = std::move(collection);
+                base[in.c + 1] = Value::Long(0);
+                --sp;
+                break;
+            }
+            case Op::ForEachNext: {
+                ArrayObj* a = base[in.c].Arr();
+                std::int64_t i = base[in.c + 1].Int();
+                if (static_cast<std::size_t>(i) >= a->data.size()) {
+                    base[in.c].Clear();
+                    pc = frame->proc->code.data() + in.b;
+                    break;
+                }
+                base[in.c + 1] = Value::Long(i + 1);
+                VBS_PUSH(a->data[static_cast<std::size_t>(i)]);
+                if (--budget_ <= 0) Tick();
+                break;
+            }
+            case Op::ToValue:
+                if (sp[-1].IsObject()) {
+                    VBS_SYNC();
+                    sp[-1] = DefaultOf(sp[-1]);
+                }
+                break;
+            case Op::CheckObject:
+                if (!sp[-1].IsObject()) Throw(kObjectRequired);
+                break;
+            case Op::OnErrorResume:
+                frame->resumeNext = true;
+                err_->Clear();
+                break;
+            case Op::OnErrorGoto0:
+                frame->resumeNext = false;
+                err_->Clear();
+                break;
+            case Op::ReDim: {
+                int dims = in.a;
+                Value* bounds = sp - dims;
+                std::vector<std::int32_t> upper(dims);
+                for (int d = 0; d < dims; ++d) upper[d] = BoundValue(bounds[d]);
+                Value* var;
+                switch (in.c & kScopeMask) {
+                    case kScopeLocal: var = &base[in.b]; break;
+                    case kScopeField: var = &frame->me->Fields()[in.b]; break;
+                    default: {
+                        Global& g = globals_[in.b];
+                        if (g.kind == GlobalKind::Undefined) g.kind = GlobalKind::Variable;
+                        if (g.kind != GlobalKind::Variable) ThrowNamed(kIllegalAssignment, g.name);
+                        var = &g.value;
+                    }
+                }
+                if (in.c & kReDimFixed) {
+                    *var = NewArray(upper, true);
+                } else {
+                    ReDimVariable(*var, upper, (in.c & kReDimPreserve) != 0);
+                }
+                while (sp > bounds) (--sp)->Clear();
+                break;
+            }
+            case Op::Erase: {
+                Value* var;
+                switch (in.c & kScopeMask) {
+                    case kScopeLocal: var = &base[in.b]; break;
+                    case kScopeField: var = &frame->me->Fields()[in.b]; break;
+                    default: var = &globals_[in.b].value;
+                }
+                EraseVariable(*var);
+                break;
+            }
+
+            case Op::Return:
+            case Op::ReturnValue: {
+                Value result;
+                if (in.op == Op::ReturnValue) result = std::move(*--sp);
+                else if (frame->proc->kind == ProcKind::Function ||
+                         frame->proc->kind == ProcKind::PropertyGet)
+                    result = std::move(base[frame->proc->resultSlot]);
+                while (sp > base) (--sp)->Clear();
+                ReleaseLocks(frame->lockBase);
+                bool popObject = frame->popObject;
+                frames_.pop_back();
+                if (frames_.size() == entryFrames) {
+                    sp_ = base;
+                    return result;
+                }
+                if (popObject) (--sp)->Clear();
+                ::new (sp++) Value(std::move(result));
+                frame = &frames_.back();
+                pc = frame->pc;
+                base = frame->base;
+                k = frame->proc->constants.data();
+                break;
+            }
+        }
+    }
+}
+
+#undef VBS_SYNC
+#undef VBS_RELOAD
+#undef VBS_PUSH
+
+}  // namespace vbs

@@ -1,0 +1,146 @@
+#pragma once
+// Vm: one module (its global slots, procedures, classes and member names) and the
+// machine that runs its code: a fixed operand stack shared by all frames, the frames,
+// the Err object and the random-number state.
+//
+// Calls between script procedures run in the one dispatch loop (Execute) without
+// recursion on the C++ stack; only calls that come from C++ (the host's Run, a class
+// member reached through an object, Execute) start a nested loop, and their depth is
+// bounded like the frames.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "vbscript/code.h"
+#include "vbscript/errors.h"
+#include "vbscript/value.h"
+
+namespace vbs {
+
+class ErrObject;
+class Instance;
+
+struct Frame {
+    Proc* proc = nullptr;
+    const Instr* pc = nullptr;
+    Value* base = nullptr;
+    Instance* me = nullptr;
+    bool resumeNext = false;
+    bool popObject = false;     // a method called through obj.name: drop obj on return
+    std::size_t lockBase = 0;   // the array locks this frame's arguments hold
+};
+
+class Vm {
+public:
+    Vm();
+    ~Vm();
+    Vm(const Vm&) = delete;
+    Vm& operator=(const Vm&) = delete;
+
+    // ---- the module ----
+    // The slot of a global name, created (undefined) on first mention.
+    int GlobalSlot(std::string_view name);
+    int FindGlobal(std::string_view name) const;
+    Global& GlobalAt(int slot) { return globals_[slot]; }
+    // The id of a member name (case-insensitive), for obj.name.
+    int Intern(std::string_view name);
+    const std::string& NameOf(int id) const { return names_[id]; }
+    Proc* NewProc();
+    ClassInfo* NewClass();
+
+    // ---- running ----
+    // Runs the global code of a piece.
+    void RunMain(Proc* main);
+    // Runs an Eval piece and returns its value.
+    Value Evaluate(Proc* expression);
+    // Calls `proc` with a copy of the arguments (values, or Refs for ByRef ones).
+    // `me` is the instance of a method.
+    Value CallProc(Proc* proc, Instance* me, const Value* args, int argc);
+    // Calls `proc` with the `argc` arguments pushed last with Push, which it consumes.
+    Value CallPushed(Proc* proc, int argc, Instance* me = nullptr);
+    void Push(Value v);
+    // The frame of the code that is running, or null.
+    Frame* CurrentFrame() { return frames_.empty() ? nullptr : &frames_.back(); }
+
+    // Executes a text in the scope of the running procedure (Execute) or the module
+    // (ExecuteGlobal), and evaluates one (Eval).
+    void ExecuteText(std::string_view code, bool global);
+    Value EvalText(std::string_view expression);
+
+    ErrObject& Err() { return *err_; }
+    Value ErrValue();
+
+    // ---- the host ----
+    std::function<void()> hook;
+    // The host's interrupt request, checked with the hook; owned by the host so
+    // that a signal handler can set it whatever module is loaded.
+    const std::atomic<bool>* interrupt = nullptr;
+
+    // Random numbers (Rnd, Randomize).
+    std::uint32_t rndSeed = 0x50000;
+    float lastRnd = 0;
+
+    // Instances alive in this module, so that reference cycles can be broken when the
+    // module goes away.
+    void Track(Instance* instance);
+    void Untrack(Instance* instance);
+
+    // Limits.
+    static constexpr std::size_t kStackSize = 1 << 18;
+    static constexpr std::size_t kMaxFrames = 6000;
+    static constexpr int kMaxNativeDepth = 400;
+    static constexpr std::size_t kMaxGlobals = 1 << 16;
+    static constexpr int kHookInterval = 4096;
+
+private:
+    friend class Instance;
+    friend struct VmAccess;
+
+    Value Execute(std::size_t entryFrames);
+    Value RunInScope(Proc* piece, Frame& outer);
+    Value Loop(std::size_t entryFrames);
+    void EnterFrame(Proc* proc, Instance* me, Value* base, int argc, std::size_t lockBase,
+                    bool popObject);
+    bool HandleError(VbError& e, std::size_t entryFrames);
+    void Unwind(std::size_t entryFrames, Value* stackTop);
+    Value* FrameEnd(const Frame& f) const { return f.base + f.proc->localCount + f.proc->maxStack; }
+    void Tick();
+    void ReleaseLocks(std::size_t lockBase);
+
+    std::vector<Global> globals_;
+    std::unordered_map<std::string, int> globalIndex_;
+    std::vector<std::string> names_;
+    std::unordered_map<std::string, int> nameIndex_;
+    std::vector<std::unique_ptr<Proc>> procs_;
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+
+    std::unique_ptr<Value[]> stack_;
+    Value* sp_ = nullptr;
+    Value* stackEnd_ = nullptr;
+    std::vector<Frame> frames_;
+    std::vector<Value> locks_;        // arrays whose elements are passed ByRef
+    // Where the locks of a call's arguments begin, keyed by where its arguments begin.
+    struct LockMark {
+        std::size_t locks;
+        Value* args;
+    };
+    std::vector<LockMark> lockMarks_;
+    std::size_t TakeLockMark(Value* args);
+    void DropLockMarks(Value* from);
+    // The first stack slot that no running frame can be using.
+    Value* SafeTop() const;
+    int nativeDepth_ = 0;
+    std::string scratch_;             // the buffer in which Concat builds its text
+    int budget_ = kHookInterval;
+
+    ErrObject* err_ = nullptr;
+    Instance* instances_ = nullptr;   // intrusive list of live instances
+};
+
+}  // namespace vbs

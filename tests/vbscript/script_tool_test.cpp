@@ -1,0 +1,61 @@
+// pyrolux-script, run as a program: operands in order, argument types, output lines,
+// errors on standard error with exit code 1.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+// Runs the tool with a shell-quoted argument string; standard error joins the output.
+Result RunTool(const std::string& arguments) {
+    std::string command = std::string("'") + PYROLUX_BIN_DIR + "/pyrolux-script' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    Result r{-1, ""};
+    if (!pipe) return r;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+    int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(ScriptTool, CarriesOutOperandsInOrder) {
+    auto path = std::filesystem::temp_directory_path() / "pyrolux_script_tool_test.ppc";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "\xEF\xBB\xBF" "Function GetPixel(x, y, v)\r\n"
+             "  GetPixel = TypeName(x) & \" \" & TypeName(y) & \" \" & TypeName(v) & \" \" & x & \" \" & v & \" \" & Power\r\n"
+             "End Function\r\n"
+             "Function Lines() : Lines = \"a\" & vbLf & \"b\" : End Function\r\n";
+    }
+    Result r = RunTool("-c 'Power =255' '" + path.string() +
+                       "' -r GetPixel -1.5 -2 x -- -e Lines -e Undefined -e '1E15' -r GetPixel 1e3 7 ''");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_EQ("Double Long String -1.5 x 255\na\nb\n\n1E+15\nDouble Long String 1000  255\n", r.out);
+    std::filesystem::remove(path);
+}
+
+TEST(ScriptTool, ReportsScriptErrorsAndExitsWithOne) {
+    Result r = RunTool("-c 'x = 1' -e 'x + 1' -c 'y = 1 / 0'");
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("2\nerror 11: Division by zero (line 1)\n", r.out);
+    r = RunTool("-r Missing 1");
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("error 35: Sub or Function not defined: 'Missing'\n", r.out);
+    r = RunTool("--help");
+    EXPECT_EQ(0, r.status);
+    EXPECT_NE(std::string::npos, r.out.find("Usage: pyrolux-script"));
+}
+
+}  // namespace

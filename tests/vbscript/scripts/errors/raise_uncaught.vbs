@@ -1,0 +1,2 @@
+Err.Raise 5001, "Post", "Custom failure"
+' expect error: Custom failure (line 1)

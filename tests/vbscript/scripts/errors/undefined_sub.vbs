@@ -1,0 +1,2 @@
+NoSuchSub 1
+' expect error: Type mismatch: 'NoSuchSub' (line 1)
