@@ -155,12 +155,18 @@ bool ReplaceFile(const std::filesystem::path& target, std::string_view content) 
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
 
+    // A hidden name beside the target: ".Pyrolux.ini.tmp-<process>-<counter>". Built by
+    // appending, as GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+    std::string prefix(".");
+    prefix += target.filename().string();
+    prefix += ".tmp-";
+    prefix += std::to_string(::getpid());
+    prefix += '-';
     static unsigned counter = 0;
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = folder / ("." + target.filename().string() + ".tmp-" +
-                         std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        temp = folder / (prefix + std::to_string(counter++));
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST) return false;
     }
@@ -222,7 +228,8 @@ void TIniFile::WriteString(std::string_view section, std::string_view key,
         std::string& line = lines_[where.keyLine];
         std::size_t valueStart = KeySeparator(line) + 1;
         while (valueStart < line.size() && IsBlank(line[valueStart])) ++valueStart;
-        line = line.substr(0, valueStart) + OneLine(value);
+        line.resize(valueStart);
+        line += OneLine(value);
         return;
     }
     std::string keyLine = std::string(key) + "=" + OneLine(value);
@@ -231,7 +238,10 @@ void TIniFile::WriteString(std::string_view section, std::string_view key,
                       std::move(keyLine));
         return;
     }
-    lines_.push_back("[" + std::string(section) + "]");
+    std::string header("[");  // appended, for the same reason as in ReplaceFile
+    header += section;
+    header += ']';
+    lines_.push_back(std::move(header));
     lines_.push_back(std::move(keyLine));
 }
 

@@ -26,9 +26,10 @@ namespace pyrolux {
 namespace {
 
 // The values the walk meets are bounded: if no error so far exceeds 127 in size, the
-// shares reaching a pixel add up to at most 15/16 of that, so its value v lies in
-// -119..374, and its own error (v, or v - 255 from 128 on) again in -127..127. The
-// first pixel's error is its brightness or brightness - 255, inside that range too.
+// four shares reaching a pixel add up to at most 55 + 23 + 39 + 7 = 124 in size (the
+// 7/16, 3/16, 5/16 and 1/16 of 127, truncated), so its value v lies in -124..379, and
+// its own error (v, or v - 255 from 128 on) again in -127..127. The first pixel's
+// error is its brightness or brightness - 255, inside that range too.
 constexpr int kLowestValue = -128;
 constexpr int kHighestValue = 383;
 constexpr std::size_t kValues = kHighestValue - kLowestValue + 1;

@@ -45,6 +45,69 @@ TSectionHeader HeaderForFormat(TPixelFormat format) {
     return h;
 }
 
+namespace {
+
+void CheckSize(int width, int height) {
+    if (width < 0 || height < 0 || static_cast<std::int64_t>(width) * height > kMaxBitmapPixels)
+        throw Error("Invalid picture size");
+}
+
+// The pixels of a resized picture: white, with the part of the old picture that fits
+// copied in at the top-left corner.
+void FillWhiteAndCopy(TBitmap& picture, const TBitmap& old) {
+    if (picture.Empty()) return;
+    const int width = picture.Width(), height = picture.Height();
+    const std::size_t rowBytes = picture.RowBytes();
+    const TSectionHeader& header = picture.SectionHeader();
+
+    // New pixels are white. One white row is made and copied into every row, so that
+    // the padding at the end of a row stays 0.
+    const int bpp = header.bitCount;
+    std::vector<std::uint8_t> white(rowBytes, 0);
+    const std::size_t usedBytes =
+        (static_cast<std::size_t>(width) * static_cast<std::size_t>(bpp) + 7) / 8;
+    if (bpp <= 8) {
+        // The palette formats take the entry nearest to white.
+        const int index = NearestPaletteIndex(picture.Palette(), clWhite);
+        std::uint8_t fill = static_cast<std::uint8_t>(index);
+        if (bpp == 4) fill = static_cast<std::uint8_t>((index << 4) | index);
+        if (bpp == 1) fill = index ? 0xFF : 0x00;
+        std::fill(white.begin(), white.begin() + static_cast<std::ptrdiff_t>(usedBytes), fill);
+    } else {
+        // Exactly the colour bits: the mask bits of a bit-field layout, 0x7FFF for
+        // 5-5-5 words, blue, green and red (not the fourth byte) of 32 bits.
+        std::uint32_t all = 0x00FFFFFF;
+        if (header.compression == BI_BITFIELDS)
+            all = header.redMask | header.greenMask | header.blueMask;
+        else if (bpp == 16)
+            all = 0x7FFF;
+        const std::size_t step = static_cast<std::size_t>(bpp / 8);
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x)
+            for (std::size_t b = 0; b < step; ++b)
+                white[x * step + b] = static_cast<std::uint8_t>(all >> (8 * b));
+    }
+    for (int y = 0; y < height; ++y) std::memcpy(picture.ScanLine(y), white.data(), rowBytes);
+
+    const int rows = std::min(height, old.Height());
+    const int columns = std::min(width, old.Width());
+    if (columns == 0) return;
+    const std::size_t bytes =
+        (static_cast<std::size_t>(columns) * static_cast<std::size_t>(bpp)) / 8;
+    // Bits of kept pixels in a byte shared with new ones (1 and 4 bits a pixel).
+    const int rest =
+        static_cast<int>((static_cast<std::size_t>(columns) * static_cast<std::size_t>(bpp)) % 8);
+    for (int y = 0; y < rows; ++y) {
+        std::memcpy(picture.ScanLine(y), old.ScanLine(y), bytes);
+        if (rest) {
+            const std::uint8_t mask = static_cast<std::uint8_t>(0xFF00 >> rest);
+            std::uint8_t& dst = picture.ScanLine(y)[bytes];
+            dst = static_cast<std::uint8_t>((dst & ~mask) | (old.ScanLine(y)[bytes] & mask));
+        }
+    }
+}
+
+}  // namespace
+
 std::size_t TBitmap::RowBytesFor(int width, int bitsPerPixel) {
     const std::size_t bits =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel);
@@ -54,15 +117,7 @@ std::size_t TBitmap::RowBytesFor(int width, int bitsPerPixel) {
 TBitmap::TBitmap() : header_(HeaderForFormat(TPixelFormat::pf24bit)) {}
 
 TBitmap::TBitmap(int width, int height, TPixelFormat format) {
-    if (format == TPixelFormat::pfDevice || format == TPixelFormat::pfCustom)
-        throw Error("Invalid pixel format");
-    if (width < 0 || height < 0 || static_cast<std::int64_t>(width) * height > kMaxBitmapPixels)
-        throw Error("Invalid picture size");
-    format_ = format;
-    header_ = HeaderForFormat(format);
-    width_ = width;
-    height_ = height;
-    Allocate();
+    Reset(format, HeaderForFormat(format), width, height);  // HeaderForFormat checks the format
     // The palette a conversion to this format would make.
     palette_ = DefaultPaletteFor(format);
 }
@@ -76,15 +131,11 @@ TBitmap::TBitmap(const TBitmap& other)
       bits_(other.bits_),
       palette_(other.palette_) {}
 
+// Copies first, then swaps: a failed copy (out of memory) leaves this picture whole.
 TBitmap& TBitmap::operator=(const TBitmap& other) {
     if (this != &other) {
-        width_ = other.width_;
-        height_ = other.height_;
-        format_ = other.format_;
-        header_ = other.header_;
-        rowBytes_ = other.rowBytes_;
-        bits_ = other.bits_;
-        palette_ = other.palette_;
+        TBitmap copy(other);
+        Swap(copy);
     }
     return *this;
 }
@@ -113,82 +164,32 @@ void TBitmap::Swap(TBitmap& other) noexcept {
     palette_.swap(other.palette_);
 }
 
-void TBitmap::Allocate() {
-    rowBytes_ = RowBytesFor(width_, header_.bitCount);
-    bits_.assign(rowBytes_ * static_cast<std::size_t>(height_), 0);
+void TBitmap::Reset(TPixelFormat format, const TSectionHeader& header, int width, int height) {
+    CheckSize(width, height);
+    const std::size_t rowBytes = RowBytesFor(width, header.bitCount);
+    std::vector<std::uint8_t> bits(rowBytes * static_cast<std::size_t>(height), 0);
+    format_ = format;
+    header_ = header;
+    width_ = width;
+    height_ = height;
+    rowBytes_ = rowBytes;
+    bits_.swap(bits);
 }
 
 void TBitmap::SetSize(int width, int height) {
     if (width == width_ && height == height_) return;
-    if (width < 0 || height < 0 || static_cast<std::int64_t>(width) * height > kMaxBitmapPixels)
-        throw Error("Invalid picture size");
-    TBitmap old;
-    Swap(old);
-    width_ = width;
-    height_ = height;
-    format_ = old.format_;
-    header_ = old.header_;
-    palette_ = old.palette_;
-    Allocate();
-    if (Empty()) return;
-
-    // New pixels are white. One white row is made and copied into every row, so that
-    // the padding at the end of a row stays 0.
-    const int bpp = header_.bitCount;
-    std::vector<std::uint8_t> white(rowBytes_, 0);
-    const std::size_t usedBytes =
-        (static_cast<std::size_t>(width_) * static_cast<std::size_t>(bpp) + 7) / 8;
-    if (bpp <= 8) {
-        // The palette formats take the entry nearest to white.
-        const int index = NearestPaletteIndex(palette_, clWhite);
-        std::uint8_t fill = static_cast<std::uint8_t>(index);
-        if (bpp == 4) fill = static_cast<std::uint8_t>((index << 4) | index);
-        if (bpp == 1) fill = index ? 0xFF : 0x00;
-        std::fill(white.begin(), white.begin() + static_cast<std::ptrdiff_t>(usedBytes), fill);
-    } else {
-        // Exactly the colour bits: the mask bits of a bit-field layout, 0x7FFF for
-        // 5-5-5 words, blue, green and red (not the fourth byte) of 32 bits.
-        std::uint32_t all = 0x00FFFFFF;
-        if (header_.compression == BI_BITFIELDS)
-            all = header_.redMask | header_.greenMask | header_.blueMask;
-        else if (bpp == 16)
-            all = 0x7FFF;
-        const std::size_t step = static_cast<std::size_t>(bpp / 8);
-        for (std::size_t x = 0; x < static_cast<std::size_t>(width_); ++x)
-            for (std::size_t b = 0; b < step; ++b)
-                white[x * step + b] = static_cast<std::uint8_t>(all >> (8 * b));
-    }
-    for (int y = 0; y < height_; ++y) std::memcpy(ScanLine(y), white.data(), rowBytes_);
-
-    // Copy the part of the old picture that fits, anchored at the top-left corner.
-    const int rows = std::min(height_, old.height_);
-    const int columns = std::min(width_, old.width_);
-    if (columns == 0) return;
-    const std::size_t bytes =
-        (static_cast<std::size_t>(columns) * static_cast<std::size_t>(bpp)) / 8;
-    // Bits of kept pixels in a byte shared with new ones (1 and 4 bits a pixel).
-    const int rest =
-        static_cast<int>((static_cast<std::size_t>(columns) * static_cast<std::size_t>(bpp)) % 8);
-    for (int y = 0; y < rows; ++y) {
-        std::memcpy(ScanLine(y), old.ScanLine(y), bytes);
-        if (rest) {
-            const std::uint8_t mask = static_cast<std::uint8_t>(0xFF00 >> rest);
-            std::uint8_t& dst = ScanLine(y)[bytes];
-            dst = static_cast<std::uint8_t>((dst & ~mask) | (old.ScanLine(y)[bytes] & mask));
-        }
-    }
+    // The new picture is made beside this one and swapped in at the end.
+    TBitmap resized;
+    resized.Reset(format_, header_, width, height);
+    resized.palette_ = palette_;
+    FillWhiteAndCopy(resized, *this);
+    Swap(resized);
 }
 
 void TBitmap::SetCustomFormat(const TSectionHeader& header, int width, int height) {
     if (header.bitCount != 16 && header.bitCount != 32) throw Error("Invalid pixel format");
-    if (width < 0 || height < 0 || static_cast<std::int64_t>(width) * height > kMaxBitmapPixels)
-        throw Error("Invalid picture size");
-    format_ = TPixelFormat::pfCustom;
-    header_ = header;
-    width_ = width;
-    height_ = height;
+    Reset(TPixelFormat::pfCustom, header, width, height);
     palette_.clear();
-    Allocate();
 }
 
 std::uint8_t* TBitmap::ScanLine(int y) {

@@ -170,8 +170,10 @@ public:
 
 private:
     friend class TCanvas;
-    // Allocates a zeroed raster for the current size and header.
-    void Allocate();
+    // Gives the picture the format, header, size and a zeroed raster (the palette stays
+    // as it is). Checks the size and allocates before anything changes, so a failure
+    // leaves the picture as it was.
+    void Reset(TPixelFormat format, const TSectionHeader& header, int width, int height);
 
     int width_ = 0;
     int height_ = 0;

@@ -310,7 +310,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const long long w = static_cast<long long>(x2) - x1, h = static_cast<long long>(y2) - y1;
     if (w == 0 || h == 0) return;
     DrawSpanShape(y1, y2, [&](int y) {
-        const int inset = EllipseInset(w, h, y - y1);
+        const int inset = EllipseInset(w, h, static_cast<long long>(y) - y1);
         return std::pair<int, int>(x1 + inset, x2 - inset);
     });
 }
@@ -329,7 +329,7 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
     DrawSpanShape(y1, y2, [&](int y) {
         // Rows within half the corner ellipse of the top or bottom edge follow its
         // top or bottom half; the rows between are full.
-        const long long r = y - y1, k = std::min(r, height - 1 - r);
+        const long long r = static_cast<long long>(y) - y1, k = std::min(r, height - 1 - r);
         const int inset = ew > 0 && 2 * k < eh ? EllipseInset(ew, eh, k) : 0;
         return std::pair<int, int>(x1 + inset, x2 - inset);
     });

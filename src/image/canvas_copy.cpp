@@ -12,10 +12,28 @@ namespace pyrolux {
 
 namespace {
 
+// Products of two lengths of up to 2^32 need more than 64 bits.
+__extension__ typedef __int128 Int128;
+
+// The length from `from` to `to` in 64 bits: the difference of two ints need not fit
+// an int.
+long long Length(int from, int to) {
+    return static_cast<long long>(to) - from;
+}
+
 // The source index that destination index i of n takes from a source range of m:
 // the one under the centre of the destination pixel (i itself when n = m).
 long long NearestSource(long long i, long long n, long long m) {
-    return (2 * i + 1) * m / (2 * n);
+    return static_cast<long long>((Int128{2} * i + 1) * m / (Int128{2} * n));
+}
+
+// The picture a copy reads: the source itself, or a snapshot of it when it is also the
+// picture drawn on, so that overlapping areas come out as they were before the copy.
+const TBitmap& Readable(const TBitmap& source, const TBitmap& target,
+                        std::optional<TBitmap>& snapshot) {
+    if (&source != &target) return source;
+    snapshot.emplace(source);
+    return *snapshot;
 }
 
 // The destination indices i (0 <= i < n) that land inside 0 .. limit - 1 when placed
@@ -62,15 +80,13 @@ void TCanvas::Draw(int x, int y, const TBitmap& source) {
 void TCanvas::CopyRect(const TRect& dest, const TBitmap& sourcePicture, const TRect& sourceRect) {
     const int bytes = DrawingBytes();
     if (dest.IsEmpty() || sourceRect.IsEmpty() || sourcePicture.Empty()) return;
-    // A copy within one picture reads from a snapshot, so overlapping areas come out
-    // as they were before the copy.
     std::optional<TBitmap> snapshot;
-    if (&sourcePicture == &bitmap_) snapshot.emplace(sourcePicture);
-    const TBitmap& source = snapshot ? *snapshot : sourcePicture;
+    const TBitmap& source = Readable(sourcePicture, bitmap_, snapshot);
     const TRowCodec codec(source);
 
-    const long long dw = dest.Width(), dh = dest.Height(), sw = sourceRect.Width(),
-                    sh = sourceRect.Height();
+    const long long dw = Length(dest.Left, dest.Right), dh = Length(dest.Top, dest.Bottom),
+                    sw = Length(sourceRect.Left, sourceRect.Right),
+                    sh = Length(sourceRect.Top, sourceRect.Bottom);
     auto sourceColumn = [&](long long i) { return sourceRect.Left + NearestSource(i, dw, sw); };
     auto sourceRow = [&](long long j) { return sourceRect.Top + NearestSource(j, dh, sh); };
 
@@ -85,6 +101,13 @@ void TCanvas::CopyRect(const TRect& dest, const TBitmap& sourcePicture, const TR
     const long long firstSource = sourceColumn(columns.first),
                     lastSource = sourceColumn(columns.last - 1);
     const int count = static_cast<int>(columns.last - columns.first);
+    // Stretched: each row decodes the source columns once, and the destination columns
+    // pick their pixels from it at these offsets.
+    std::vector<std::size_t> pick;
+    if (dw != sw)
+        for (long long i = columns.first; i < columns.last; ++i)
+            pick.push_back(static_cast<std::size_t>(sourceColumn(i) - firstSource) *
+                           static_cast<std::size_t>(bytes));
     std::vector<std::uint8_t> decoded;
     long long decodedRow = -1;
     for (long long j = rows.first; j < rows.last; ++j) {
@@ -98,7 +121,6 @@ void TCanvas::CopyRect(const TRect& dest, const TBitmap& sourcePicture, const TR
             codec.Decode(in, static_cast<int>(firstSource), count, out, bytes);
             continue;
         }
-        // Stretched: decode the source columns once per source row, then pick.
         if (sy != decodedRow) {
             decoded.resize(static_cast<std::size_t>(lastSource - firstSource + 1) *
                            static_cast<std::size_t>(bytes));
@@ -106,13 +128,8 @@ void TCanvas::CopyRect(const TRect& dest, const TBitmap& sourcePicture, const TR
                          static_cast<int>(lastSource - firstSource + 1), decoded.data(), bytes);
             decodedRow = sy;
         }
-        for (long long i = columns.first; i < columns.last; ++i) {
-            const std::size_t from = static_cast<std::size_t>(sourceColumn(i) - firstSource) *
-                                     static_cast<std::size_t>(bytes);
-            std::copy_n(decoded.data() + from, bytes,
-                        out + static_cast<std::size_t>(i - columns.first) *
-                                  static_cast<std::size_t>(bytes));
-        }
+        for (std::size_t k = 0; k < pick.size(); ++k)
+            std::copy_n(decoded.data() + pick[k], bytes, out + k * static_cast<std::size_t>(bytes));
     }
 }
 
@@ -124,12 +141,11 @@ void TCanvas::StretchDrawHalftone(const TRect& dest, const TBitmap& sourcePictur
     const int bytes = DrawingBytes();
     if (dest.IsEmpty() || sourcePicture.Empty()) return;
     std::optional<TBitmap> snapshot;
-    if (&sourcePicture == &bitmap_) snapshot.emplace(sourcePicture);
-    const TBitmap& source = snapshot ? *snapshot : sourcePicture;
+    const TBitmap& source = Readable(sourcePicture, bitmap_, snapshot);
     const TRowCodec codec(source);
 
-    const long long dw = dest.Width(), dh = dest.Height(), sw = source.Width(),
-                    sh = source.Height();
+    const long long dw = Length(dest.Left, dest.Right), dh = Length(dest.Top, dest.Bottom),
+                    sw = source.Width(), sh = source.Height();
     const Range columns = Clip(dest.Left, dw, bitmap_.Width());
     const Range rows = Clip(dest.Top, dh, bitmap_.Height());
     if (columns.first >= columns.last || rows.first >= rows.last) return;

@@ -46,5 +46,8 @@ const std::vector<TRGBQuad>& DefaultPaletteFor(TPixelFormat format);
 // Matchers for HalftonePalette() and Palette16(), built on first use.
 const TNearestColor& HalftoneMatcher();
 const TNearestColor& Palette16Matcher();
+// The matcher of a palette whose colours are those of HalftonePalette() or Palette16()
+// (the flags bytes do not count), or nullptr for any other palette.
+const TNearestColor* FixedPaletteMatcher(const std::vector<TRGBQuad>& palette);
 
 }  // namespace pyrolux

@@ -186,11 +186,16 @@ int TNearestColor::Find(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
     return best;
 }
 
+const TNearestColor* FixedPaletteMatcher(const std::vector<TRGBQuad>& palette) {
+    if (SamePalette(palette, HalftonePalette())) return &HalftoneMatcher();
+    if (SamePalette(palette, Palette16())) return &Palette16Matcher();
+    return nullptr;
+}
+
 int NearestPaletteIndex(const std::vector<TRGBQuad>& palette, TColor color) {
     // The fixed palettes, which nearly every palette picture of the program carries,
     // go through their matchers; any other palette is searched entry by entry.
-    if (SamePalette(palette, HalftonePalette())) return HalftoneMatcher().Find(color);
-    if (SamePalette(palette, Palette16())) return Palette16Matcher().Find(color);
+    if (const TNearestColor* matcher = FixedPaletteMatcher(palette)) return matcher->Find(color);
     return LinearNearest(palette, RedOf(color), GreenOf(color), BlueOf(color));
 }
 

@@ -145,12 +145,8 @@ TRowCodec::TRowCodec(TPixelFormat format, const TSectionHeader& header,
             paletteBgr_[3 * i + 1] = palette[i].rgbGreen;
             paletteBgr_[3 * i + 2] = palette[i].rgbRed;
         }
-        if (palette == HalftonePalette())
-            matcher_ = &HalftoneMatcher();
-        else if (palette == Palette16())
-            matcher_ = &Palette16Matcher();
-        else if (palette == MonochromePalette())
-            monochrome_ = true;
+        matcher_ = FixedPaletteMatcher(palette);
+        monochrome_ = palette == MonochromePalette();
     }
 }
 

@@ -17,6 +17,17 @@ namespace {
 
 using pyrolux::Error;
 
+// The message of a failed conversion: "'<text>' is not a valid <kind> value". (Built by
+// appending: GCC 12 at -O3 warns falsely, -Wrestrict, on "literal" + string.)
+std::string InvalidValue(const char* text, const char* kind) {
+    std::string message("'");
+    message += text;
+    message += "' is not a valid ";
+    message += kind;
+    message += " value";
+    return message;
+}
+
 // The message of the error that `convert` raises, or "" when it raises none.
 template <typename Convert>
 std::string MessageOf(Convert convert) {
@@ -66,8 +77,7 @@ TEST(StrToInt, RejectsEverythingElseWithTheMessage) {
         "1,000",
     };
     for (const char* text : cases) {
-        EXPECT_EQ(MessageOf([&] { pyrolux::StrToInt(text); }),
-                  "'" + std::string(text) + "' is not a valid integer value")
+        EXPECT_EQ(MessageOf([&] { pyrolux::StrToInt(text); }), InvalidValue(text, "integer"))
             << text;
         EXPECT_EQ(pyrolux::StrToIntDef(text, 99), 99) << text;
     }
@@ -100,7 +110,7 @@ TEST(StrToFloat, RejectsEverythingElseWithTheMessage) {
         "nan",  "0x10", "1.5x",  "1 5",   "--1",  "+",    "1.2.3",  "$5",   "1E5000",
     };
     for (const char* text : cases) {
-        const std::string expected = "'" + std::string(text) + "' is not a valid floating point value";
+        const std::string expected = InvalidValue(text, "floating point");
         EXPECT_EQ(MessageOf([&] { pyrolux::StrToFloat(text); }), expected) << text;
         EXPECT_EQ(MessageOf([&] { pyrolux::StrToFloatExt(text); }), expected) << text;
     }

@@ -19,13 +19,13 @@ TEST(TextEncoding, DecodesUtf8AndWindows1251) {
         std::string expected;
     } cases[] = {
         {kUtf8, kUtf8},
-        {"\xEF\xBB\xBF" + kUtf8, kUtf8},  // the byte-order mark goes
+        {std::string("\xEF\xBB\xBF").append(kUtf8), kUtf8},  // the byte-order mark goes
         {kCp1251, kUtf8},
         {"\xEF\xBB\xBF", ""},
         {"", ""},
         {"plain ASCII\r\n", "plain ASCII\r\n"},
         // One byte that cannot be UTF-8 makes the whole text Windows-1251.
-        {"\xC0" + kUtf8.substr(0, 2), "А" "Р" "Ў"},
+        {"\xC0\xD0\xA1", "А" "Р" "Ў"},  // 0xC0, then the UTF-8 of "С"
         {"\xA8\xB8\xB9\x88\x96", "Ёё№€–"},
     };
     for (const auto& c : cases) EXPECT_EQ(pyrolux::DecodeText(c.bytes), c.expected) << c.bytes;

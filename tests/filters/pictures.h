@@ -62,6 +62,15 @@ inline std::vector<std::vector<int>> BlueRows(const TBitmap& bitmap) {
     return rows;
 }
 
+// The result of a filter that writes a work picture (filter(picture, work)), in a
+// fresh work picture.
+template <typename Filter>
+TBitmap Filtered(Filter filter, const TBitmap& picture) {
+    TBitmap work;
+    filter(picture, work);
+    return work;
+}
+
 inline std::vector<std::uint8_t> Raster(const TBitmap& bitmap) {
     return {bitmap.Bits(), bitmap.Bits() + bitmap.ImageSize()};
 }

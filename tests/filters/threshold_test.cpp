@@ -15,9 +15,7 @@ namespace {
 using namespace testing_pictures;
 
 TBitmap Threshold(const TBitmap& picture) {
-    TBitmap work;
-    BlackAndWhite(picture, work);
-    return work;
+    return Filtered(BlackAndWhite, picture);
 }
 
 TEST(BlackAndWhiteTest, UniformPicturesOnEitherSideOfTheThreshold) {
@@ -58,28 +56,6 @@ TEST(BlackAndWhiteTest, EachPixelByItself) {
         const std::uint8_t* out = result.Bits() + i;
         ASSERT_THAT(std::vector<int>({out[0], out[1], out[2], out[3]}),
                     testing::ElementsAre(v, v, v, in[3]));
-    }
-}
-
-TEST(BlackAndWhiteTest, LeavesThePictureAloneOrWorksInPlace) {
-    TBitmap picture = Noise(8, 8, 11);
-    const std::vector<std::uint8_t> before = Raster(picture);
-    const TBitmap copy = Threshold(picture);
-    EXPECT_EQ(before, Raster(picture));
-    BlackAndWhite(picture, picture);
-    EXPECT_EQ(Raster(copy), Raster(picture));
-}
-
-TEST(BlackAndWhiteTest, IntoAWorkPictureOfAnyShape) {
-    const TBitmap picture = Noise(9, 7, 12);
-    const TBitmap expected = Threshold(picture);
-    TBitmap sameSize = Noise(9, 7, 13);
-    TBitmap otherSize = Noise(2, 2, 14);
-    for (TBitmap* work : {&sameSize, &otherSize}) {
-        BlackAndWhite(picture, *work);
-        EXPECT_EQ(9, work->Width());
-        EXPECT_EQ(7, work->Height());
-        EXPECT_EQ(Raster(expected), Raster(*work));
     }
 }
 

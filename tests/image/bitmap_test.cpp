@@ -2,8 +2,10 @@
 // fixed palettes.
 #include "image/bitmap.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -531,6 +533,36 @@ TEST(Bitmap, NewPixelsAreWhiteInEveryDirectFormat) {
     EXPECT_EQ(0xFF, b16.ScanLine(0)[3]);
     const std::uint8_t white32[] = {0xFF, 0xFF, 0xFF, 0x00};
     EXPECT_EQ(0, std::memcmp(white32, b32.ScanLine(0) + 4, 4));
+}
+
+TEST(Bitmap, SizesOutsideTheLimitAreRefusedAndLeaveThePicture) {
+    const struct {
+        int width, height;
+    } cases[] = {
+        {-1, 1},
+        {1, -1},
+        {static_cast<int>(kMaxBitmapPixels) + 1, 1},
+        {1 << 14, (1 << 14) + 1},
+        {1 << 16, 1 << 16},  // 2^32 pixels: 0 if the count were formed in 32 bits
+        {INT_MAX, INT_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_THAT([&] { TBitmap(c.width, c.height, TPixelFormat::pf1bit); },
+                    ::testing::ThrowsMessage<Error>(::testing::StrEq("Invalid picture size")));
+
+        TBitmap b(3, 2, TPixelFormat::pf32bit);
+        b.ScanLine(1)[5] = 7;
+        EXPECT_THROW(b.SetSize(c.width, c.height), Error);
+        EXPECT_THROW(b.SetCustomFormat({32, BI_RGB, 0, 0, 0}, c.width, c.height), Error);
+        EXPECT_EQ(3, b.Width());
+        EXPECT_EQ(2, b.Height());
+        EXPECT_EQ(TPixelFormat::pf32bit, b.PixelFormat());
+        EXPECT_EQ(7, b.ScanLine(1)[5]);
+    }
+    // The limit itself is a picture (32 MiB at 1 bit a pixel).
+    TBitmap largest(1 << 14, 1 << 14, TPixelFormat::pf1bit);
+    EXPECT_EQ(std::size_t{1} << 25, largest.ImageSize());
 }
 
 TEST(Bitmap, CopiesAreDeep) {

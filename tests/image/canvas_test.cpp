@@ -449,6 +449,27 @@ TEST(Canvas, DrawingNeedsA24Or32BitPicture) {
     }
 }
 
+TEST(Canvas, StaysWithItsPictureThroughCopiesAndMoves) {
+    // The program keeps drawing through a picture's canvas while other pictures are
+    // copied into it: the canvas must then draw into the new raster, of the new size.
+    TBitmap picture = White(2, 1);
+    TCanvas& canvas = picture.Canvas();
+    canvas.Brush.Color = clBlue;
+    const TBitmap wider = White(4, 1, TPixelFormat::pf32bit);
+    picture = wider;
+    EXPECT_EQ(&canvas, &picture.Canvas());
+    canvas.FillRect(Rect(0, 0, 9, 1));
+    EXPECT_EQ((std::vector<std::string>{"bbbb"}), Art(picture));
+    picture = White(3, 1);
+    canvas.FillRect(Rect(2, 0, 3, 1));
+    EXPECT_EQ((std::vector<std::string>{"..b"}), Art(picture));
+
+    TBitmap copy = picture;  // a copy has a canvas of its own
+    copy.Canvas().Pixels(0, 0) = clBlack;
+    EXPECT_EQ((std::vector<std::string>{"..b"}), Art(picture));
+    EXPECT_EQ(clWhite, copy.Canvas().Brush.Color) << "the pen, brush and font do not travel";
+}
+
 TEST(Canvas, PixelsWorkOnPaletteFormats) {
     TBitmap indexed(2, 1, TPixelFormat::pf8bit);
     indexed.Canvas().Pixels(1, 0) = RGBColor(250, 5, 5);

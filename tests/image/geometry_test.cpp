@@ -46,7 +46,10 @@ std::vector<std::string> Rows(const TBitmap& bitmap) {
     std::vector<std::string> rows;
     for (int y = 0; y < bitmap.Height(); ++y) {
         std::string row;
-        for (int x = 0; x < bitmap.Width(); ++x) row += (x ? " " : "") + Name(At(bitmap, x, y));
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            if (x) row += ' ';
+            row += Name(At(bitmap, x, y));
+        }
         rows.push_back(row);
     }
     return rows;
