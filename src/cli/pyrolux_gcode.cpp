@@ -3,9 +3,11 @@
 // "generate" command, with the window's first-start defaults, and reads no settings.
 //
 // Exit status: 0 when the program is written, 1 on an error (one line on standard
-// error), 2 on a bad command line. Ctrl-C stops the job like the window's Cancel: no
-// file is left, and the program then ends through the signal, as shells expect.
+// error), 2 on a bad command line. Ctrl-C (or SIGTERM, or the terminal closing) stops
+// the job like the window's Cancel: no file is left, and the program then ends through
+// the signal, as shells expect.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -219,21 +221,29 @@ TBitmap LoadPicture(const fs::path& path, Filter filter) {
     return picture;
 }
 
-// Set by SIGINT or SIGTERM; the engine is asked to stop the running script as well.
+// Set by SIGINT, SIGTERM or SIGHUP. The handler does nothing else, so it stays safe
+// whatever it interrupts; the job looks at the flag between script calls (KeepAlive,
+// ProgressChanged) and, through the engine's host hook, inside a script call that runs
+// long.
 volatile std::sig_atomic_t g_stopSignal = 0;
-vbs::ScriptControl* g_control = nullptr;
 
-extern "C" void OnStopSignal(int signal) {
-    g_stopSignal = signal;
-    if (g_control != nullptr) g_control->RequestInterrupt();
-}
+extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
 
-void InstallStopHandlers() {
+// A signal that the caller has the program ignore stays ignored: nohup ignores SIGHUP,
+// a shell script's background job SIGINT, and such a job is meant to carry on.
+void CatchUnlessIgnored(int signal) {
+    struct sigaction previous {};
+    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    sigaction(signal, &action, nullptr);
+}
+
+void InstallStopHandlers() {
+    CatchUnlessIgnored(SIGINT);
+    CatchUnlessIgnored(SIGTERM);
+    CatchUnlessIgnored(SIGHUP);  // the terminal closed
 }
 
 // Ends the program through the signal that stopped it, so that a calling shell or
@@ -315,15 +325,16 @@ int Run(const Options& options) {
     TQuickPixels pixels;
 
     vbs::ScriptControl control;
+    control.SetHostHook([] {
+        if (g_stopSignal) throw GenerationCancelled();
+    });
     ScriptControlHost host(control);
-    g_control = &control;
     InstallStopHandlers();
 
     CommandLineObserver observer(options, ::isatty(STDERR_FILENO) == 1);
     TSteadyClock clock;
     const GenerationResult result =
         GenerateGcode(options.job, script, {picture, picture, pixels}, host, observer, clock);
-    g_control = nullptr;
 
     if (result.outcome != GenerationOutcome::Written) {
         std::fprintf(stderr, "%s: cancelled, no file written\n", kProgram);

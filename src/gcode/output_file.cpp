@@ -1,5 +1,6 @@
 #include "gcode/output_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -8,12 +9,18 @@
 namespace pyrolux {
 namespace {
 
+[[noreturn]] void CannotCreate(const std::filesystem::path& target, int error) {
+    throw Error("Cannot create file \"" + target.string() + "\". " + std::strerror(error));
+}
+
+// A write-protected program is not replaced, although the rename would be allowed: it
+// was protected to be kept.
 PendingFile CreateFile(const std::filesystem::path& target) {
+    if (WriteProtected(target)) CannotCreate(target, EACCES);
     try {
         return PendingFile(target, 0666);
     } catch (const std::system_error& e) {
-        throw Error("Cannot create file \"" + target.string() + "\". " +
-                    std::strerror(e.code().value()));
+        CannotCreate(target, e.code().value());
     }
 }
 

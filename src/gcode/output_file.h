@@ -6,7 +6,7 @@
 // temporary name beside the target and takes the target's name only in Commit(): a
 // generation that fails or is cancelled leaves no file behind, and never a truncated
 // program under the name the user asked for. An existing file of that name is
-// replaced by the commit.
+// replaced by the commit, unless it is write-protected: that is refused at once.
 //
 // Text is written as bytes, unchanged, each line followed by CR LF.
 
@@ -17,13 +17,14 @@
 #include <string_view>
 #include <system_error>
 
-#include "gcode/pending_file.h"
+#include "core/atomic_file.h"
 
 namespace pyrolux {
 
 class GcodeOutputFile {
 public:
-    // Creates the temporary file; raises "Cannot create file "<path>". <reason>".
+    // Creates the temporary file; raises "Cannot create file "<path>". <reason>" (for a
+    // write-protected file of that name: "Permission denied").
     explicit GcodeOutputFile(const std::filesystem::path& target);
     ~GcodeOutputFile();
 

@@ -48,6 +48,16 @@ TEST(MarkerStatement, CentreOfAnOddPictureUsesTheGeneralFormat) {
               MarkerStatement(ZeroPoint::Centre, PictureGeometry(3, 1, 0.2)));
 }
 
+TEST(MarkerStatement, CornersWriteAMinusBeforeTheSizeAsFormatted) {
+    // Only a negative dot size tells the two rules apart: a corner writes "-" and the
+    // formatted size, the centre the formatted value with its own sign.
+    const PictureGeometry g(100, 50, -0.2);  // W = -20, H = -10
+    EXPECT_EQ(Marker("X0 Y--10", "X--20 Y--10", "X--20 Y0", "X0 Y0"),
+              MarkerStatement(ZeroPoint::TopRight, g));
+    EXPECT_EQ(Marker("X10 Y-5", "X-10 Y-5", "X-10 Y5", "X10 Y5"),
+              MarkerStatement(ZeroPoint::Centre, g));
+}
+
 // A Long 0 prints as "0", a Double with its value.
 std::string Show(const ScriptArg& arg) {
     if (const auto* i = std::get_if<std::int32_t>(&arg)) return "L" + std::to_string(*i);

@@ -209,8 +209,10 @@ TEST_F(GeneratorTest, ScansInTheOrderOfEachZeroPoint) {
         const int zero = static_cast<int>(c.zero);
         EXPECT_EQ(c.points, Points()) << zero;
         EXPECT_EQ(c.values, Values()) << zero;
-        for (const auto& [x, y] : Points())
-            EXPECT_FALSE(std::signbit(x) && x == 0) << zero << ": the corner pixel is at +0";
+        for (const auto& [x, y] : Points()) {
+            EXPECT_FALSE(std::signbit(x) && x == 0) << zero << ": the corner column is at +0";
+            EXPECT_FALSE(std::signbit(y) && y == 0) << zero << ": the first row is at +0";
+        }
     }
 }
 

@@ -1,5 +1,9 @@
 #include "gcode/output_file.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -73,16 +77,69 @@ TEST(GcodeOutputFile, StreamsToTheDiskInsteadOfHoldingTheProgram) {
     EXPECT_EQ(longLine + "\r\n", content.substr(10000u * 102u));
 }
 
-TEST(GcodeOutputFile, AFolderThatDoesNotExistCannotTakeTheFile) {
+// Makes the system refuse to let a file grow past `bytes`, as a full disk does (with
+// "File too large" in place of "No space left on device"), until it goes out of scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousSignal_ = ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, previousSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t previousSignal_ = SIG_DFL;
+};
+
+TEST(GcodeOutputFile, AWriteTheDiskRefusesFailsAndLeavesTheOldFile) {
     TempFolder folder;
+    const auto target = folder / "job.nc";
+    WriteFile(target, "old program\r\n");
     try {
-        GcodeOutputFile out(folder / "missing" / "job.nc");
+        const FileSizeLimit limit(300000);
+        GcodeOutputFile out(target);
+        for (int i = 0; i < 10000; ++i) out.WriteLine(std::string(100, 'X'));
+        out.Commit();
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ("Cannot create file \"" + (folder / "missing" / "job.nc").string() +
-                      "\". No such file or directory",
-                  e.what());
+        EXPECT_EQ("Cannot write file \"" + target.string() + "\". File too large", e.what());
     }
+    EXPECT_EQ(std::vector<std::string>{"job.nc"}, folder.Names()) << "the part written is removed";
+    EXPECT_EQ("old program\r\n", ReadFile(target));
+}
+
+TEST(GcodeOutputFile, ATargetThatCannotBeMadeIsRefusedAtOnce) {
+    TempFolder folder;
+    const auto protectedFile = folder / "kept.nc";
+    WriteFile(protectedFile, "kept\r\n");
+    ASSERT_EQ(0, ::chmod(protectedFile.c_str(), 0444));
+    struct Case {
+        std::filesystem::path target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {folder / "missing" / "job.nc", "No such file or directory"},
+        {protectedFile, "Permission denied"},  // the rename itself would be allowed
+    };
+    for (const Case& c : cases) {
+        try {
+            GcodeOutputFile out(c.target);
+            ADD_FAILURE() << "no error for " << c.target;
+        } catch (const Error& e) {
+            EXPECT_EQ("Cannot create file \"" + c.target.string() + "\". " + c.reason, e.what());
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>{"kept.nc"}, folder.Names());
+    EXPECT_EQ("kept\r\n", ReadFile(protectedFile));
 }
 
 }  // namespace

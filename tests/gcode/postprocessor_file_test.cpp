@@ -1,6 +1,7 @@
 #include "gcode/postprocessor_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -74,6 +75,19 @@ TEST_F(LoadTest, TheRewriteKeepsThePermissions) {
     struct stat status {};
     ASSERT_EQ(0, ::stat(script.c_str(), &status));
     EXPECT_EQ(0640u, status.st_mode & 07777);
+    EXPECT_EQ("a\r\n", ReadFile(script));
+}
+
+TEST_F(LoadTest, TheRewriteKeepsTheOwner) {
+    // Only the superuser can give a file to another user, and keep it theirs.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser";
+    WriteFile(script, "a\n");
+    ASSERT_EQ(0, ::chown(script.c_str(), 4321, 4322));
+    LoadPostprocessorFile(script);
+    struct stat status {};
+    ASSERT_EQ(0, ::stat(script.c_str(), &status));
+    EXPECT_EQ(4321u, status.st_uid);
+    EXPECT_EQ(4322u, status.st_gid);
     EXPECT_EQ("a\r\n", ReadFile(script));
 }
 

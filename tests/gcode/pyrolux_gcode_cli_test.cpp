@@ -51,16 +51,38 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // The program gets the stop signals' default handling, as from an interactive
+        // shell, even where the test itself runs with them ignored (a background job).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t pid = -1;
-        const int error = posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
+        const int error =
+            posix_spawn(&pid, kProgram.c_str(), &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(0, error) << "cannot start " << kProgram;
         return pid;
     }
 
+    // Waits for the program to end; one that has not ended after a minute is killed,
+    // so that a program that ignores its stop signal fails the test instead of hanging it.
     Outcome Wait(pid_t pid) {
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the program did not end";
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         Outcome o;
         if (WIFEXITED(status)) o.status = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
@@ -183,14 +205,20 @@ TEST_F(Cli, FailuresAreOneLineAndExitStatusOne) {
                                 "  If x > 0.3 Then Err.Raise 5\r\n"
                                 "  GetPixel = \"G0\"\r\n"
                                 "End Function\r\n");
+    const std::string pictureBytes = ReadFile(picture);
+    const auto bmpOut = Script("bmp.ppc", "FILE_EXTENSION = \"bmp\"\r\n");
+    const std::string noFolder = (work / "missing" / "a.nc").string();
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {{(work / "missing.bmp").string(), "-p", failing.string()}, "missing.bmp: File not found"},
         {{picture.string(), "-p", "No Such Machine"}, "no post-processor"},
         {{picture.string(), "-p", failing.string()}, "Invalid procedure call or argument"},
+        {{picture.string(), "-p", bmpOut.string()}, "would replace the picture"},
+        {{picture.string(), "-p", failing.string(), "-o", noFolder},
+         "Cannot create file \"" + noFolder + "\". No such file or directory"},
     };
     for (const Case& c : cases) {
         const Outcome o = RunProgram(c.args);
@@ -198,7 +226,9 @@ TEST_F(Cli, FailuresAreOneLineAndExitStatusOne) {
         EXPECT_NE(std::string::npos, o.err.find(c.message)) << o.err;
         EXPECT_EQ(1, std::count(o.err.begin(), o.err.end(), '\n')) << "one line: " << o.err;
     }
-    EXPECT_FALSE(std::filesystem::exists(work / "a.nc")) << "no partial program";
+    EXPECT_EQ((std::vector<std::string>{"a.bmp", "bmp.ppc", "fails.ppc"}), work.Names())
+        << "no partial program";
+    EXPECT_EQ(pictureBytes, ReadFile(picture)) << "the picture is kept";
 }
 
 TEST_F(Cli, TakesAPostprocessorByItsNameFromTheProgramFolder) {
@@ -216,20 +246,23 @@ TEST_F(Cli, CtrlCStopsTheJobAndLeavesNoFile) {
                                 "  Do\r\n"
                                 "  Loop\r\n"
                                 "End Function\r\n");
-    const pid_t pid = Start({picture.string(), "-p", endless.string()});
-    // The job has begun once its temporary output file exists.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    bool started = false;
-    while (!started && std::chrono::steady_clock::now() < deadline) {
-        for (const std::string& name : work.Names()) started |= name.ends_with(".part");
-        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Ctrl-C, a kill, and the terminal closing, each while a script call runs.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const pid_t pid = Start({picture.string(), "-p", endless.string()});
+        // The job has begun once its temporary output file exists.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool started = false;
+        while (!started && std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& name : work.Names()) started |= name.ends_with(".part");
+            if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(started) << signal;
+        ::kill(pid, signal);
+        const Outcome o = Wait(pid);
+        EXPECT_EQ(signal, o.signal) << "ends through the signal, status " << o.status;
+        EXPECT_NE(std::string::npos, o.err.find("cancelled")) << o.err;
+        EXPECT_EQ((std::vector<std::string>{"a.bmp", "endless.ppc"}), work.Names()) << signal;
     }
-    ASSERT_TRUE(started);
-    ::kill(pid, SIGINT);
-    const Outcome o = Wait(pid);
-    EXPECT_EQ(SIGINT, o.signal) << "ends through the signal, status " << o.status;
-    EXPECT_NE(std::string::npos, o.err.find("cancelled")) << o.err;
-    EXPECT_EQ((std::vector<std::string>{"a.bmp", "endless.ppc"}), work.Names());
 }
 
 }  // namespace
