@@ -1,16 +1,12 @@
 #include "core/inifile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "core/error.h"
 #include "core/numbers.h"
 #include "core/text_encoding.h"
@@ -111,89 +107,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-// The bytes of a file, or nothing when it cannot be opened or read to its end.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return bytes;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Replaces `target` with `content`: a new file beside it is written and flushed to
-// disk, then renamed over the target, so the target holds either its old or its new
-// text, never a part. The new file keeps the old file's permissions. On failure the
-// temporary file is removed and false returned.
-bool ReplaceFile(const std::filesystem::path& target, std::string_view content) {
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-
-    struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
-
-    // A hidden name beside the target: ".Pyrolux.ini.tmp-<process>-<counter>". Built by
-    // appending, as GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
-    std::string prefix(".");
-    prefix += target.filename().string();
-    prefix += ".tmp-";
-    prefix += std::to_string(::getpid());
-    prefix += '-';
-    static unsigned counter = 0;
-    std::filesystem::path temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = folder / (prefix + std::to_string(counter++));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-
-    bool ok = WriteAll(fd, content);
-    if (ok && replacing) ok = ::fchmod(fd, mode) == 0;  // the umask may have narrowed it
-    if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Makes the rename itself durable; the new text is in place whatever this gives.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 }  // namespace
 
 TIniFile::TIniFile(std::filesystem::path path) : path_(std::move(path)) {
-    if (const auto bytes = ReadWholeFile(path_)) lines_ = SplitLines(DecodeText(*bytes));
+    // A missing or unreadable file is an empty one.
+    try {
+        lines_ = SplitLines(DecodeText(ReadWholeFile(path_)));
+    } catch (const std::system_error&) {
+    }
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
@@ -238,7 +159,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key,
                       std::move(keyLine));
         return;
     }
-    std::string header("[");  // appended, for the same reason as in ReplaceFile
+    std::string header("[");  // appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "[" + string
     header += section;
     header += ']';
     lines_.push_back(std::move(header));
@@ -259,14 +180,12 @@ void TIniFile::UpdateFile() const {
         content += line;
         content += '\n';
     }
-    // A settings file that is a symbolic link stays one: its target is replaced.
-    std::filesystem::path target = path_;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
-        const auto resolved = std::filesystem::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
+    // Replaced in one step; a symbolic link stays one, its target is replaced.
+    try {
+        ReplaceFileContent(path_, content);
+    } catch (const std::system_error&) {
+        throw Error("Unable to write to " + path_.string());
     }
-    if (!ReplaceFile(target, content)) throw Error("Unable to write to " + path_.string());
 }
 
 }  // namespace pyrolux

@@ -262,4 +262,14 @@ std::int64_t RoundHalfEven(long double value) {
 
 std::int64_t Trunc(long double value) { return ToInt64(std::trunc(value)); }
 
+long double Divide(long double dividend, long double divisor) {
+    if (divisor == 0) {
+        throw Error(dividend == 0 ? "Invalid floating point operation"
+                                  : "Floating point division by zero");
+    }
+    const long double quotient = dividend / divisor;
+    if (std::isinf(quotient) && std::isfinite(dividend)) throw Error("Floating point overflow");
+    return quotient;
+}
+
 }  // namespace pyrolux

@@ -49,4 +49,10 @@ std::int64_t RoundHalfEven(long double value);
 // Towards zero; fails like RoundHalfEven.
 std::int64_t Trunc(long double value);
 
+// dividend / divisor in extended precision, failing as the floating-point unit does:
+// a divisor of 0 raises "Floating point division by zero" ("Invalid floating point
+// operation" when the dividend is 0 too), and a quotient too large for the type raises
+// "Floating point overflow".
+long double Divide(long double dividend, long double divisor);
+
 }  // namespace pyrolux

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/atomic_file.h"
 #include "core/error.h"
 
 namespace pyrolux {
@@ -454,18 +455,16 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
     return bytes;
 }
 
+// The file is replaced in one step (a temporary file beside it, then a rename), so a
+// failed save never destroys the picture that was there before.
 void WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     const std::string name = path.string();
-    FileDescriptor file(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.get() < 0) throw Error("Cannot create file \"" + name + "\": " + Reason(errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) throw Error("Cannot write file \"" + name + "\": " + Reason(errno));
-        done += static_cast<std::size_t>(put);
+    if (WriteProtected(path)) throw Error("Cannot create file \"" + name + "\": " + Reason(EACCES));
+    try {
+        ReplaceFileContent(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const std::system_error& e) {
+        throw Error("Cannot create file \"" + name + "\": " + Reason(e.code().value()));
     }
-    if (file.Close() != 0) throw Error("Cannot write file \"" + name + "\": " + Reason(errno));
 }
 
 }  // namespace pyrolux

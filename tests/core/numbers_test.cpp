@@ -232,3 +232,24 @@ TEST(Rounding, OutsideTheIntegerRangeRaises) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Divide, RaisesTheFloatingPointErrors) {
+    EXPECT_EQ(pyrolux::Divide(1, 4), 0.25L);
+    EXPECT_EQ(pyrolux::Divide(25.4L, 254), 25.4L / 254);
+    const struct {
+        long double dividend;
+        long double divisor;
+        const char* message;
+    } failures[] = {
+        {1, 0, "Floating point division by zero"},
+        {0, 0, "Invalid floating point operation"},
+        {1e4000L, 1e-4000L, "Floating point overflow"},
+    };
+    for (const auto& f : failures)
+        EXPECT_EQ(MessageOf([&] { pyrolux::Divide(f.dividend, f.divisor); }), f.message)
+            << static_cast<double>(f.dividend) << " / " << static_cast<double>(f.divisor);
+}
+
+}  // namespace
