@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "core/inifile.h"
+#include "ui/picture_preview.h"
 
 namespace pyrolux {
 namespace {
@@ -131,6 +132,35 @@ std::optional<std::filesystem::path> TQtDialogs::SaveFile(const TFileDialogReque
     return RunFileDialog(request, true);
 }
 
+std::optional<std::filesystem::path> TQtDialogs::RunPreparedFileDialog(
+    const TFileDialogRequest& request, bool save, const std::function<void(QFileDialog&)>& prepare) {
+    QFileDialog dialog(parent_, Q(request.Title));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(Q(QtFileFilter(request.Filter)));
+    if (!save && request.DefaultExt.size() > 1)
+        dialog.setDefaultSuffix(Q(request.DefaultExt.substr(1)));
+    std::filesystem::path folder = Folders().Folder(request.FolderKey);
+    std::error_code ec;
+    if (!folder.empty() && std::filesystem::is_directory(folder, ec))
+        dialog.setDirectory(QString::fromStdString(folder.string()));
+    prepare(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    std::filesystem::path chosen = dialog.selectedFiles().front().toStdString();
+    Folders().RememberFileOf(request.FolderKey, chosen);
+    return chosen;
+}
+
+std::optional<std::filesystem::path> TQtDialogs::OpenPicture(const TFileDialogRequest& request) {
+    return RunPreparedFileDialog(request, false, [](QFileDialog& dialog) { AddPicturePreview(dialog); });
+}
+
+std::optional<std::filesystem::path> TQtDialogs::SaveFileUnconfirmed(const TFileDialogRequest& request) {
+    return RunPreparedFileDialog(request, true, [](QFileDialog& dialog) {
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    });
+}
+
 std::optional<QFont> TQtDialogs::ChooseFont(const QFont& initial) {
     bool ok = false;
     QFont font = QFontDialog::getFont(&ok, initial, parent_);
@@ -181,9 +211,10 @@ std::optional<T> Next(std::deque<std::optional<T>>& queue) {
 
 }  // namespace
 
-std::optional<std::string> TScriptedDialogs::InputBox(const std::string&, const std::string& prompt,
+std::optional<std::string> TScriptedDialogs::InputBox(const std::string& caption,
+                                                      const std::string& prompt,
                                                       const std::string&) {
-    shown_.push_back({"input", prompt});
+    shown_.push_back({"input", prompt, TMessageKind::Information, TMessageButtons::Ok, caption, ""});
     return Next(InputAnswers);
 }
 
@@ -195,7 +226,8 @@ std::optional<std::filesystem::path> TScriptedDialogs::OpenFile(const TFileDialo
 }
 
 std::optional<std::filesystem::path> TScriptedDialogs::SaveFile(const TFileDialogRequest& request) {
-    shown_.push_back({"save", request.Title});
+    shown_.push_back({"save", request.Title, TMessageKind::Information, TMessageButtons::Ok, "",
+                      request.Filter});
     auto answer = Next(FileAnswers);
     if (answer) Folders().RememberFileOf(request.FolderKey, *answer);
     return answer;

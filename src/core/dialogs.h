@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include <QColor>
 #include <QFont>
 
+class QFileDialog;
 class QWidget;
 
 namespace pyrolux {
@@ -76,6 +78,18 @@ public:
     // Font and colour dialogs: the chosen value, or nothing when the user cancels.
     virtual std::optional<QFont> ChooseFont(const QFont& initial) = 0;
     virtual std::optional<QColor> ChooseColor(const QColor& initial) = 0;
+    // The open dialog for pictures: an open dialog that previews the picture under the
+    // cursor. Without a preview of its own it is the plain open dialog.
+    virtual std::optional<std::filesystem::path> OpenPicture(const TFileDialogRequest& request) {
+        return OpenFile(request);
+    }
+    // A save dialog that does not itself ask before replacing an existing file: for
+    // commands that write another name than the one chosen (the chosen name with an
+    // extension appended) and ask about that file themselves.
+    virtual std::optional<std::filesystem::path> SaveFileUnconfirmed(
+        const TFileDialogRequest& request) {
+        return SaveFile(request);
+    }
 
     TRecentFolders& Folders() { return folders_; }
 
@@ -97,10 +111,17 @@ public:
     std::optional<std::filesystem::path> SaveFile(const TFileDialogRequest& request) override;
     std::optional<QFont> ChooseFont(const QFont& initial) override;
     std::optional<QColor> ChooseColor(const QColor& initial) override;
+    std::optional<std::filesystem::path> OpenPicture(const TFileDialogRequest& request) override;
+    std::optional<std::filesystem::path> SaveFileUnconfirmed(
+        const TFileDialogRequest& request) override;
 
 private:
     std::optional<std::filesystem::path> RunFileDialog(const TFileDialogRequest& request,
                                                        bool save);
+    // The file dialog of RunFileDialog, with `prepare` run on it before it is shown.
+    std::optional<std::filesystem::path> RunPreparedFileDialog(
+        const TFileDialogRequest& request, bool save,
+        const std::function<void(QFileDialog&)>& prepare);
     QWidget* parent_;
 };
 
@@ -115,6 +136,8 @@ public:
         std::string Text;    // the message, the prompt or the title
         TMessageKind Kind = TMessageKind::Information;
         TMessageButtons Buttons = TMessageButtons::Ok;
+        std::string Caption = {};  // the input box's caption
+        std::string Filter = {};   // the file dialog's filter
     };
 
     std::deque<TMessageAnswer> MessageAnswers;

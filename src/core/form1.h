@@ -10,11 +10,18 @@
 //   form1_view.cpp     the view, the zero point, the work-size fields, resize, panning
 //   form1_status.cpp   the status line, the About window and the web links
 //   form1_links.cpp    controls that mirror each other (power, angle)
+//   form1_pictures.cpp opening, reverting and saving pictures, the clipboard
+//   form1_geometry.cpp mirroring, quarter turns, inversion
+//   form1_filters.cpp  the filters and Apply
+//   form1_postprocessor.cpp  choosing and editing post-processors, the laser power
+//   form1_generator.cpp      the G-code generator and its progress window
 //
 // Every command runs through Command(), the application's general handler: an error
 // ends the command where it stands, its message is shown in a message box, and the
 // program goes on.
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +48,8 @@ class QTimer;
 namespace pyrolux {
 
 class TClock;
+class ScriptControlHost;
+struct TScriptModule;
 class TDialogs;
 class TForm3;
 class TForm4;
@@ -67,6 +76,9 @@ public:
     // an error that ends it in a message box.
     template <typename F>
     void Command(F&& command) {
+        // While a generation runs, the window only repaints and offers its Cancel: no
+        // command may change the pictures, the settings or the script module under it.
+        if (generating_) return;
         try {
             command();
         } catch (const std::exception& error) {
@@ -114,6 +126,49 @@ public:
     void vrsldr1Change();
     void trckbr6Change();
     void edt16Change();
+
+    // ---- pictures in and out (form1_pictures.cpp) ----
+    void LoadPicClick();  // "Загрузить изображение", "Загрузить из файла"
+    // Reads CurrentPictureFile into SourceBitmap and the work-size fields.
+    void LoadPicFile();
+    void N4Click();   // "Вернуть оригинал"
+    void N12Click();  // "Сохранить изображение (*.bmp)"
+    void N24Click();  // "Скопировать в буфер", "Скопировать"
+    void N25Click();  // "Вставить из буфера", "Вставить"
+    void pm1Popup();  // the picture's pop-up menu opens
+
+    // ---- geometry (form1_geometry.cpp) ----
+    void N13Click();      // "Отразить по горизонтали"
+    void N14Click();      // "Отразить по вертикали"
+    void N901Click();     // "Повернуть на 90 град. CW"
+    void N90CCW1Click();  // "Повернуть на 90 град. CCW"
+    void btn21Click();    // the anticlockwise quarter turn itself
+    void N8Click();       // "Инвертировать"
+
+    // ---- filters and Apply (form1_filters.cpp) ----
+    void btn2Click();  // black and white
+    void btn3Click();  // Floyd-Steinberg dots
+    void btn4Click();  // Apply: the work picture becomes the source picture
+    void N5Click();    // "Точечный Floyd-Steinberg"
+    void N9Click();    // "Черно-белое"
+
+    // The picture file last confirmed in the open dialog; empty until then. Opening
+    // and reverting read it.
+    std::filesystem::path CurrentPictureFile;
+
+    // ---- post-processors (form1_postprocessor.cpp) ----
+    void cbb1Change();   // a post-processor chosen in the list or typed into it
+    void btn34Click();   // "Редакт.."
+    void N23Click();     // "Открыть папку с постпроцессорами"
+    void vrnm1Click();   // the laser power input box
+    // The script host of the post-processors: one module at a time, made on first use.
+    ScriptControlHost& PostprocessorHost();
+
+    // ---- the generator (form1_generator.cpp) ----
+    void btn1Click();  // "Вычислить G-Code и сохранить в файл."
+    void nc1Click();   // "Создать и сохранить gcode(*.nc)"
+    // A generation is in progress: no other command runs.
+    bool Generating() const { return generating_; }
 
     TSharedState Shared;
     TFormEnvironment Environment;
@@ -333,6 +388,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Closing the window while a generation runs asks whether to stop it.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -358,12 +415,32 @@ private:
     void ZeroPointClick();
     void RefreshWorkSizeFromDotSize();
     void ScaleToMillimetres(QLineEdit* target, bool byWidth);
+    // form1_pictures.cpp
+    // The work-size fields for a picture of the given size: pixels, and millimetres at
+    // the dot size.
+    void ShowPictureSize(int width, int height, long double dotSize);
+    void LimitVignetteSliders();
+    // Attaches the accessor to the picture; a picture less than two rows high leaves it
+    // unattached (its users attach it again before use and report that themselves).
+    void AttachPixels(TQuickPixels& pixels, TBitmap& bitmap);
+    // form1_geometry.cpp
+    void CommitGeometry();
+    // form1_generator.cpp
+    // The window's own texts in English once a language pack is loaded.
+    bool EnglishTexts() const;
 
     void ShowError(const std::exception& error);
 
     int programFontId_ = -1;
     bool restoreHookInstalled_ = false;
     bool appActivationRedraws_ = false;
+    // The script engine and the host around it (form1_postprocessor.cpp).
+    std::shared_ptr<TScriptModule> scriptModule_;
+    bool generating_ = false;
+    // Stops the running generation (set while one runs).
+    std::function<void()> cancelGeneration_;
+    // The window closes once the running generation has stopped.
+    bool closeAfterGeneration_ = false;
 };
 
 }  // namespace pyrolux

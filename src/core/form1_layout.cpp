@@ -678,6 +678,46 @@ void TForm1::WireCommands() {
     onAction(N43, &TForm1::N43Click);
     onAction(N29, &TForm1::N29Click);
 
+    // Pictures in and out; the pop-up items run the handlers of the menu items.
+    onAction(N10, &TForm1::LoadPicClick);
+    onAction(N27, &TForm1::LoadPicClick);
+    onAction(N4, &TForm1::N4Click);
+    onAction(N12, &TForm1::N12Click);
+    onAction(N24, &TForm1::N24Click);
+    onAction(N35, &TForm1::N24Click);
+    onAction(N25, &TForm1::N25Click);
+    onAction(N26, &TForm1::N25Click);
+    connect(pm1, &QMenu::aboutToShow, this, [this] { Command([this] { pm1Popup(); }); });
+    // The picture area takes the focus, first at start and whenever it is clicked: a
+    // text field with the focus would take Ctrl+C and Ctrl+V for its own text, and
+    // the picture's copy and paste would never see them.
+    img1->setFocusPolicy(Qt::StrongFocus);
+    // Geometry, black and white, dots.
+    onAction(N13, &TForm1::N13Click);
+    onAction(N14, &TForm1::N14Click);
+    onAction(N901, &TForm1::N901Click);
+    onAction(N90CCW1, &TForm1::N90CCW1Click);
+    onAction(N8, &TForm1::N8Click);
+    onAction(N5, &TForm1::N5Click);
+    onAction(N9, &TForm1::N9Click);
+    // Post-processors and the generator. A post-processor is chosen when it is picked
+    // in the list, or when a typed name is confirmed (Enter, or leaving the field), not
+    // at every keystroke of a name being typed.
+    onAction(nc1, &TForm1::nc1Click);
+    onClick(btn1, &TForm1::btn1Click);
+    onClick(btn34, &TForm1::btn34Click);
+    onAction(N23, &TForm1::N23Click);
+    connect(cbb1, &QComboBox::textActivated, this, [this] {
+        cbb1->lineEdit()->setModified(false);
+        Command([this] { cbb1Change(); });
+    });
+    connect(cbb1->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (!cbb1->lineEdit()->isModified()) return;
+        cbb1->lineEdit()->setModified(false);
+        Command([this] { cbb1Change(); });
+    });
+    vrnm1->installEventFilter(this);
+
     onSelect(rb1, &TForm1::rb1Click);
     onSelect(rb2, &TForm1::rb2Click);
     onSelect(rb3, &TForm1::rb3Click);
@@ -714,6 +754,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         // The tool groups fill the place they share.
         for (QGroupBox* group : {grp1, grp2, grp3, grp5, grp6, grp7, grp8, grp9})
             group->setGeometry(ToolPlace->rect());
+    } else if (watched == vrnm1 && event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The power display is clicked: the power input box.
+        Command([this] { vrnm1Click(); });
     } else if (event->type() == QEvent::MouseMove && (watched == pnl1 || watched == centralWidget())) {
         // Over the bare surface of the panel or of the window, not over their controls.
         auto* surface = static_cast<QWidget*>(watched);

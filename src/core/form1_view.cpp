@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 
-#include "core/error.h"
 #include "core/form1.h"
 #include "core/numbers.h"
 #include "image/canvas.h"
@@ -27,12 +26,10 @@ constexpr long double kInch = 25.4L;
 constexpr long double kSpinStep = 0.01L;
 constexpr long double kSpinFloor = 0.02L;
 
-long double Divide(long double dividend, long double divisor) {
-    if (divisor == 0) throw Error("Floating point division by zero");
-    return dividend / divisor;
-}
-
+// A field's number in extended precision, and as a double, the type the dot size is
+// held in.
 long double NumberIn(const QLineEdit* field) { return StrToFloatExt(field->text().toStdString()); }
+double DoubleIn(const QLineEdit* field) { return StrToFloat(field->text().toStdString()); }
 
 void SetNumber(QLineEdit* field, long double value) {
     field->setText(QString::fromStdString(FloatToStr(value)));
@@ -79,7 +76,7 @@ void TForm1::ZeroPointClick() {
 // ---- dot size ----
 
 void TForm1::vrspnr1UpClick() {
-    double d = StrToFloat(edt1->text().toStdString());
+    double d = DoubleIn(edt1);
     // The step is taken in extended precision and stored as a double, so that steps
     // stay on whole hundredths (0.99 up gives 1).
     if (d < 1) d = static_cast<double>(static_cast<long double>(d) + kSpinStep);
@@ -88,10 +85,11 @@ void TForm1::vrspnr1UpClick() {
 }
 
 void TForm1::vrspnr1DownClick() {
-    double d = StrToFloat(edt1->text().toStdString());
+    double d = DoubleIn(edt1);
     // The double nearest to 0.02 lies just above the extended 0.02, so 0.02 still
     // steps down to 0.01.
-    if (static_cast<long double>(d) > kSpinFloor) d = static_cast<double>(static_cast<long double>(d) - kSpinStep);
+    if (static_cast<long double>(d) > kSpinFloor)
+        d = static_cast<double>(static_cast<long double>(d) - kSpinStep);
     SetNumber(edt1, d);
     RefreshWorkSizeFromDotSize();
 }
@@ -100,7 +98,7 @@ void TForm1::RefreshWorkSizeFromDotSize() {
     SetNumber(edt4, Divide(kInch, NumberIn(edt1)));
     SetNumber(edt2, NumberIn(edt5) * NumberIn(edt1));
     SetNumber(edt3, NumberIn(edt6) * NumberIn(edt1));
-    SetDotSize(Shared, StrToFloat(edt1->text().toStdString()));
+    SetDotSize(Shared, DoubleIn(edt1));
     redraw(Shared.WorkBitmap);
 }
 
@@ -127,7 +125,7 @@ void TForm1::btn6Click() { ScaleToMillimetres(edt3, false); }
 void TForm1::ScaleToMillimetres(QLineEdit* target, bool byWidth) {
     if (edt1->text().isEmpty() || target->text().isEmpty()) return;
     TBitmap& source = Shared.SourceBitmap;
-    const double a = StrToFloat(edt1->text().toStdString());
+    const double a = DoubleIn(edt1);
     const long double t = NumberIn(target);
     const int side = byWidth ? source.Width() : source.Height();
     const double k = static_cast<double>(Divide(side * static_cast<long double>(a), t));
@@ -142,7 +140,7 @@ void TForm1::ScaleToMillimetres(QLineEdit* target, bool byWidth) {
     SetNumber(edt3, static_cast<long double>(a) * height);
     edt6->setText(QString::number(height));
 
-    Shared.SourcePixels->Attach(source);
+    AttachPixels(*Shared.SourcePixels, source);
     Shared.WorkBitmap = source;
     repaint();
     redraw(Shared.WorkBitmap);
@@ -170,7 +168,7 @@ void TForm1::img1MouseDown(int x, int y, Qt::MouseButton) {
     Shared.DragBaseX = -Shared.ViewOffsetX;
     Shared.DragBaseY = -Shared.ViewOffsetY;
     // The rulers follow the dot size and the zero point as they are now.
-    SetDotSize(Shared, StrToFloat(edt1->text().toStdString()));
+    SetDotSize(Shared, DoubleIn(edt1));
     SetZeroPointFlags(Shared, rb1->isChecked(), rb2->isChecked(), rb3->isChecked(), rb4->isChecked());
 }
 

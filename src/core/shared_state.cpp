@@ -8,8 +8,8 @@
 namespace pyrolux {
 
 void SetDotSize(TSharedState& state, double mm) {
-    if (mm == 0) throw Error("Floating point division by zero");
-    double perMm = 1.0 / mm;
+    // A quotient beyond a double, or beyond the ruler step's int, overflows.
+    const double perMm = static_cast<double>(Divide(1.0L, mm));
     if (!std::isfinite(perMm) || std::fabs(perMm) > 2147483647.0) throw Error("Floating point overflow");
     state.DotSizeMm = mm;
     state.DotsPerMm = perMm;

@@ -14,8 +14,16 @@ add_library(pyrolux_window STATIC
   src/core/form1_view.cpp
   src/core/form1_status.cpp
   src/core/form1_links.cpp
+  src/core/form1_pictures.cpp
+  src/core/form1_geometry.cpp
+  src/core/form1_filters.cpp
+  src/core/form1_postprocessor.cpp
+  src/core/form1_generator.cpp
   src/gcode/form4.h src/gcode/form4.cpp
+  src/ui/editor_launcher.h src/ui/editor_launcher.cpp
   src/ui/folder_names.h src/ui/folder_names.cpp
+  src/ui/picture_kind.h
+  src/ui/picture_preview.h src/ui/picture_preview.cpp
   src/ui/form3.h src/ui/form3.cpp
   src/ui/picture_area.h src/ui/picture_area.cpp
   src/ui/scroll_text.h src/ui/scroll_text.cpp
@@ -26,6 +34,10 @@ add_library(pyrolux_window STATIC
 )
 target_include_directories(pyrolux_window PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(pyrolux_window PUBLIC pyrolux_core pyrolux_image Qt6::Widgets)
+# The filter commands.
+target_link_libraries(pyrolux_window PUBLIC pyrolux_filters)
+# The post-processor commands and the generator.
+target_link_libraries(pyrolux_window PUBLIC pyrolux_gcode)
 
 add_executable(pyrolux src/core/main.cpp)
 target_link_libraries(pyrolux PRIVATE pyrolux_window)

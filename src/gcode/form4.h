@@ -6,11 +6,18 @@
 // show, where a compositor draws transparent windows; elsewhere (a plain X server such
 // as Xvfb, where the background would come out black) it is an opaque window of the
 // same layout.
+//
+// Beside the bar sits a Cancel button: a click (or closing the window while a job runs)
+// asks the job to stop. The window only records the request and reports it through
+// OnCancel; the generator stops at its next look.
+
+#include <functional>
 
 #include <QWidget>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace pyrolux {
 
@@ -24,15 +31,35 @@ public:
     // Whether the background is see-through (decided once, when the window is made).
     bool TransparentBackground() const { return transparent_; }
 
+    // A job starts: the bar runs from 0 to `maximum` and stands at 0, Cancel is offered,
+    // and the window shows.
+    void Start(int maximum);
+    // The bar's position; one beyond the maximum shows as the maximum (the last step of
+    // a picture with an even number of rows counts h rows against a maximum of h - 1).
+    void SetPosition(int position);
+    // The job is over: the window hides.
+    void Finish();
+
+    bool Running() const { return running_; }
+    // Whether the user asked the running job to stop.
+    bool CancelRequested() const { return cancelRequested_; }
+    // Records the request (once per job) and runs OnCancel.
+    void RequestCancel();
+    std::function<void()> OnCancel;
+
     QLabel* lbl1;
     QProgressBar* pb1;
+    QPushButton* btn1;  // Cancel
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* owner_;
     bool transparent_;
+    bool running_ = false;
+    bool cancelRequested_ = false;
 };
 
 // Whether the window system draws transparent windows: only where a compositor is

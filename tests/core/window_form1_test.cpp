@@ -2,8 +2,6 @@
 // post-processors and elements, the work-size fields and the dot-size spinner,
 // scaling, panning, the status line, the About window and the web links.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,10 +26,8 @@
 #include <QWindowStateChangeEvent>
 #include <gtest/gtest.h>
 
-#include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/form1.h"
-#include "core/program_folder.h"
 #include "image/canvas.h"
 #include "ui/form3.h"
 #include "ui/picture_area.h"
@@ -39,36 +35,14 @@
 #include "ui/spinner.h"
 #include "ui/status_line.h"
 #include "ui/web_links.h"
+#include "window_fixture.h"
 
 namespace pyrolux {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
-
-class Form1Test : public ::testing::Test {
+// The window fixture with the settings file at hand.
+class Form1Test : public TWindowTest {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("pyrolux-window-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        SetProgramFolder(folder_);
-    }
-
-    void TearDown() override {
-        form_.reset();
-        SetProgramFolder({});
-        fs::remove_all(folder_);
-    }
-
-    TForm1& Start() {
-        form_ = std::make_unique<TForm1>(TFormEnvironment{dialogs_, clock_, opener_});
-        return *form_;
-    }
-
     fs::path Ini() const { return folder_ / "Pyrolux.ini"; }
 
     void WriteIni(const std::string& text) const { std::ofstream(Ini()) << text; }
@@ -88,12 +62,6 @@ protected:
         fs::create_directories(file.parent_path());
         std::ofstream(file) << "x";
     }
-
-    fs::path folder_;
-    TScriptedDialogs dialogs_;
-    TManualClock clock_;
-    TRecordingUrlOpener opener_;
-    std::unique_ptr<TForm1> form_;
 };
 
 void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::NoButton,
@@ -324,6 +292,19 @@ TEST_F(Form1Test, RestoringTheWindowRepaintsWithTheSourcePictureAfter100ms) {
     EXPECT_TRUE(f.img1->Overlay().isNull());
 }
 
+TEST_F(Form1Test, ActivationRedrawsTheViewWithTheWorkPicture) {
+    TForm1& f = Start();
+    f.show();
+    f.Shared.WorkBitmap = Picture(20, 10, [](int, int) { return clRed; });
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(f.isActiveWindow());
+    EXPECT_EQ(ShownColour(f, 5, 5), clRed);
+    // The application coming back to the front redraws too.
+    f.Shared.WorkBitmap = Picture(20, 10, [](int, int) { return clBlue; });
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(ShownColour(f, 5, 5), clBlue);
+}
+
 // ---- the lists of post-processors and elements ----
 
 TEST_F(Form1Test, ListsShowFileNamesCutAtTheFirstDotSortedWithoutFolders) {
@@ -424,6 +405,28 @@ TEST_F(Form1Test, EnterConvertsBetweenMillimetresAndDpi) {
     EXPECT_EQ(Text(f.edt1), "0.5");
 }
 
+TEST_F(Form1Test, ConversionsFailAsTheFloatingPointUnitDoes) {
+    TForm1& f = Start();
+    struct {
+        QLineEdit* Field;
+        const char* Typed;
+        const char* Message;
+    } cases[] = {{f.edt4, "0", "Floating point division by zero"},
+                 {f.edt1, "0", "Floating point division by zero"},
+                 // The smallest dot sizes give more dots per inch than a number holds.
+                 {f.edt1, "1E-4940", "Floating point overflow"}};
+    for (const auto& c : cases) {
+        f.edt1->setText("0.2");
+        f.edt4->setText("127");
+        c.Field->setText(c.Typed);
+        emit c.Field->returnPressed();
+        ASSERT_FALSE(dialogs_.Messages().empty()) << c.Typed;
+        EXPECT_EQ(dialogs_.Messages().back(), c.Message) << c.Typed;
+        EXPECT_EQ(Text(c.Field == f.edt1 ? f.edt4 : f.edt1), c.Field == f.edt1 ? "127" : "0.2");
+    }
+    EXPECT_EQ(dialogs_.Messages().size(), 3u);
+}
+
 class ScaleButtons : public Form1Test {
 protected:
     TForm1& StartWith400x300() {
@@ -481,6 +484,31 @@ TEST_F(ScaleButtons, EmptyFieldsDoNothingAndZeroStopsBeforeThePictureChanges) {
                                                              "Floating point division by zero"}));
     EXPECT_EQ(f.Shared.SourceBitmap.Width(), 400);
     EXPECT_EQ(f.Shared.SourceBitmap.Height(), 300);
+}
+
+TEST_F(ScaleButtons, ScalingAveragesTheAreaEachNewPixelCovers) {
+    TForm1& f = StartWith400x300();
+    f.Shared.WorkBitmap = Picture(400, 300, [](int x, int) { return x % 2 ? clWhite : clBlack; });
+    f.edt2->setText("20");
+    f.btn5->click();
+    // Each new pixel covers one black and one white column: grey, not either of them.
+    const TColor c = ColourAt(f.Shared.SourceBitmap, 100, 75);
+    EXPECT_NEAR(RedOf(c), 128, 2);
+    EXPECT_EQ(RedOf(c), GreenOf(c));
+    EXPECT_EQ(GreenOf(c), BlueOf(c));
+}
+
+TEST_F(ScaleButtons, AOneRowResultLeavesBothPicturesAlike) {
+    // 300 rows down to one: the accessor cannot measure a row step in it, yet the work
+    // picture and the view follow the scaled picture as always.
+    TForm1& f = StartWith400x300();
+    f.edt3->setText("0.1");
+    f.btn6->click();
+    EXPECT_TRUE(dialogs_.Shown().empty());
+    EXPECT_EQ(f.Shared.SourceBitmap.Width(), 1);
+    EXPECT_EQ(f.Shared.SourceBitmap.Height(), 1);
+    EXPECT_TRUE(SameBits(f.Shared.WorkBitmap, f.Shared.SourceBitmap));
+    EXPECT_EQ(Text(f.edt6), "1");
 }
 
 TEST_F(Form1Test, ZeroPointButtonsSetTheFlagsTheCentreNone) {
@@ -617,11 +645,3 @@ TEST(RecentFolders, RememberTheFolderOfTheChosenFilePerKind) {
 
 }  // namespace
 }  // namespace pyrolux
-
-int main(int argc, char** argv) {
-    // Window tests never need a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
