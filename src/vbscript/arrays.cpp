@@ -11,7 +11,9 @@ std::size_t ElementCount(const std::vector<std::int32_t>& upper) {
     std::size_t n = 1;
     for (std::int32_t u : upper) {
         std::size_t extent = static_cast<std::size_t>(static_cast<std::int64_t>(u) + 1);
-        if (extent != 0 && n > (std::size_t{1} << 27) / extent) Throw(kOutOfMemory);
+        // At most 16 M elements (256 MB): VBScript's "Out of memory" rather than the
+        // machine's.
+        if (extent != 0 && n > (std::size_t{1} << 24) / extent) Throw(kOutOfMemory);
         n *= extent;
     }
     return n;

@@ -130,6 +130,8 @@ int FindBuiltin(std::string_view lowerName) {
 
 const Builtin& BuiltinAt(int id) { return Lib().functions[id]; }
 
+const Builtin* BuiltinTable() { return Lib().functions.data(); }
+
 bool FindConstant(std::string_view lowerName, Value& out) {
     const Library& l = Lib();
     auto it = l.constants.find(lowerName);

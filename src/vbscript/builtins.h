@@ -25,6 +25,8 @@ struct Builtin {
 // The id of a built-in function by its lower-case name, or -1.
 int FindBuiltin(std::string_view lowerName);
 const Builtin& BuiltinAt(int id);
+// The whole table, indexed by id (the VM keeps a pointer to it).
+const Builtin* BuiltinTable();
 
 // A built-in constant (vbCrLf, vbTrue, …) by its lower-case name.
 bool FindConstant(std::string_view lowerName, Value& out);
@@ -40,6 +42,8 @@ void AddHostBuiltins(std::vector<Builtin>& out);
 // Helpers for the implementations.
 // A Date argument: a Date, a number (its serial) or a text that reads as a date.
 double ScriptDate(const Value& v);
+// The year of the local clock: the year of a date written without one.
+int CurrentYear();
 
 inline bool Given(const Value* args, int count, int i) {
     return i < count && !args[i].IsMissing();

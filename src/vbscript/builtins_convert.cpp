@@ -70,7 +70,7 @@ double DateOf(const Value& in) {
     if (v.IsNull()) Throw(kInvalidUseOfNull);
     double serial = 0;
     if (v.IsString()) {
-        if (text::ParseDate(v.StrView(), serial, 2026)) return serial;
+        if (text::ParseDate(v.StrView(), serial, CurrentYear())) return serial;
         if (!text::ParseNumber(v.StrView(), serial)) Throw(kTypeMismatch);
     } else {
         serial = ToDouble(v);
@@ -86,7 +86,7 @@ Value IsDate(Vm&, Value* a, int) {
     if (v.Is(Type::Date)) return Value::Bool(true);
     if (!v.IsString()) return Value::Bool(false);
     double serial = 0;
-    return Value::Bool(text::ParseDate(v.StrView(), serial, 2026));
+    return Value::Bool(text::ParseDate(v.StrView(), serial, CurrentYear()));
 }
 
 // Hex and Oct: a Long (or Integer) in two's complement, Null gives Null.

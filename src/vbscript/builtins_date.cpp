@@ -149,6 +149,12 @@ Value FormatDateTime(Vm&, Value* a, int n) {
 
 }  // namespace
 
+int CurrentYear() {
+    int year, month, day;
+    text::DecodeDate(LocalNow(), year, month, day);
+    return year;
+}
+
 void AddDateBuiltins(std::vector<Builtin>& out) {
     out.insert(out.end(), {
         {"now", 0, 0, Now},

@@ -112,7 +112,9 @@ Value Round(Vm&, Value* a, int n) {
     } else if (digits > 15) {
         r = x;
     } else {
-        double scale = std::pow(10.0, digits);
+        static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        double scale = kScale[digits];
         double scaled = x * scale;
         if (!std::isfinite(scaled)) return v;
         r = RoundEven(scaled) / scale;

@@ -104,15 +104,22 @@ Value Trim(Vm&, Value* a, int) { return TrimSides(a, true, true); }
 Value LTrim(Vm&, Value* a, int) { return TrimSides(a, true, false); }
 Value RTrim(Vm&, Value* a, int) { return TrimSides(a, false, true); }
 
+// A length for Space and String, checked before any memory is taken.
+std::int64_t Length(const Value& v) {
+    std::int64_t n = Count(v, 0);
+    if (static_cast<std::size_t>(n) > StrObj::kMaxSize) Throw(kOutOfStringSpace);
+    return n;
+}
+
 Value Space(Vm&, Value* a, int) {
-    std::int64_t n = Count(a[0], 0);
+    std::int64_t n = Length(a[0]);
     return Value::String(std::string(static_cast<std::size_t>(n), ' '));
 }
 
 // String(number, character): the character as a code or the first byte of a text.
 Value StringOf(Vm&, Value* a, int) {
     if (a[0].IsNull() || a[1].IsNull()) return Value::Null();
-    std::int64_t n = Count(a[0], 0);
+    std::int64_t n = Length(a[0]);
     char c;
     if (a[1].IsString()) {
         std::string_view s = a[1].StrView();

@@ -7,6 +7,7 @@
 #include "vbscript/builtins.h"
 #include "vbscript/errors.h"
 #include "vbscript/lexer.h"
+#include "vbscript/operators.h"
 #include "vbscript/vm.h"
 
 namespace vbs {
@@ -51,15 +52,6 @@ struct Function {
     int depth = 0;
 };
 
-// A literal of a Const: a literal expression (a negative number folds into one).
-const Value& ConstValue(const Expr* e) {
-    if (e->kind != ExprKind::Literal) {
-        VbError err(kExpectedLiteral);
-        err.line = e->line;
-        throw err;
-    }
-    return e->literal;
-}
 
 class Compiler {
 public:
@@ -142,7 +134,7 @@ private:
                 for (const DimItem& item : s.items) {
                     PendingGlobal& g = AddPending(item.name, item.line);
                     g.kind = GlobalKind::Constant;
-                    g.constant = ConstValue(item.value);
+                    g.constant = ConstOf(item);
                 }
             }
         });
@@ -156,6 +148,82 @@ private:
             ForEachStatement(s->body, f);
             ForEachStatement(s->elseBody, f);
             for (const CaseClause& c : s->cases) ForEachStatement(c.body, f);
+        }
+    }
+
+    Value ConstOf(const DimItem& item) {
+        try {
+            return ConstValue(item.value);
+        } catch (VbError& e) {
+            if (e.line == 0) e.line = item.line;  // Const X = 1 / 0
+            throw;
+        }
+    }
+
+    // The value of a Const: literals, constants and operators on them, computed now.
+    Value ConstValue(const Expr* e) {
+        DepthGuard guard(*this, e->line);
+        auto fail = [&]() -> Value { Fail(kExpectedLiteral, e->line); };
+        switch (e->kind) {
+            case ExprKind::Literal: return e->literal;
+            case ExprKind::Paren: return ConstValue(e->args[0]);
+            case ExprKind::Name: {
+                std::string lower = Lower(e->name);
+                if (auto c = fn_.constants.find(lower); c != fn_.constants.end()) return c->second;
+                if (auto p = pendingIndex_.find(lower); p != pendingIndex_.end()) {
+                    if (pending_[p->second].kind == GlobalKind::Constant)
+                        return pending_[p->second].constant;
+                    return fail();
+                }
+                int slot = vm_.FindGlobal(lower);
+                if (slot >= 0 && vm_.GlobalAt(slot).kind == GlobalKind::Constant)
+                    return vm_.GlobalAt(slot).value;
+                Value v;
+                if (FindConstant(lower, v)) return v;
+                return fail();
+            }
+            case ExprKind::Unary: {
+                Value v = ConstValue(e->args[0]);
+                return e->op == Tok::KwNot ? Not(v) : Negate(v);
+            }
+            case ExprKind::Concat: {
+                std::string text;
+                for (const Expr* part : e->args) AppendConcat(text, ConstValue(part));
+                return Value::String(text);
+            }
+            case ExprKind::Binary: {
+                Value a = ConstValue(e->args[0]);
+                Value b = ConstValue(e->args[1]);
+                bool literal = e->literalOperand;
+                switch (e->op) {
+                    case Tok::Plus: return Arith(ArithOp::Add, a, b);
+                    case Tok::Minus: return Arith(ArithOp::Sub, a, b);
+                    case Tok::Star: return Arith(ArithOp::Mul, a, b);
+                    case Tok::Slash: return Divide(a, b);
+                    case Tok::Backslash: return IntDivide(a, b);
+                    case Tok::KwMod: return Modulo(a, b);
+                    case Tok::Caret: return Power(a, b);
+                    case Tok::KwAnd: return Logic(LogicOp::And, a, b);
+                    case Tok::KwOr: return Logic(LogicOp::Or, a, b);
+                    case Tok::KwXor: return Logic(LogicOp::Xor, a, b);
+                    case Tok::KwEqv: return Logic(LogicOp::Eqv, a, b);
+                    case Tok::KwImp: return Logic(LogicOp::Imp, a, b);
+                    case Tok::Eq: case Tok::Ne: case Tok::Lt:
+                    case Tok::Le: case Tok::Gt: case Tok::Ge: {
+                        int c = Compare(a, b, literal);
+                        if (c == kCompareNull) return Value::Null();
+                        bool r = e->op == Tok::Eq   ? c == 0
+                                 : e->op == Tok::Ne ? c != 0
+                                 : e->op == Tok::Lt ? c < 0
+                                 : e->op == Tok::Le ? c <= 0
+                                 : e->op == Tok::Gt ? c > 0
+                                                    : c >= 0;
+                        return Value::Bool(r);
+                    }
+                    default: return fail();
+                }
+            }
+            default: return fail();
         }
     }
 
@@ -249,7 +317,7 @@ private:
                     std::string lower = Lower(item.name);
                     if (fn_.locals.count(lower) || fn_.constants.count(lower))
                         Fail(kNameRedefined, item.line);
-                    fn_.constants.emplace(lower, ConstValue(item.value));
+                    fn_.constants.emplace(lower, ConstOf(item));
                 }
             }
         });
@@ -496,7 +564,7 @@ private:
     std::uint8_t ExplicitFlag() const { return explicit_ ? 1 : 0; }
     std::uint16_t ExplicitBits() const { return explicit_ ? kExplicit : 0; }
 
-    void EmitLoad(const Resolved& r, int line) {
+    void EmitLoad(const Resolved& r) {
         switch (r.kind) {
             case NameKind::Local: Emit(Op::LoadLocal, 0, r.index); break;
             case NameKind::Global: Emit(Op::LoadGlobal, ExplicitFlag(), r.index); break;
@@ -512,7 +580,6 @@ private:
             case NameKind::Builtin: Emit(Op::CallBuiltin, 0, r.index); break;
             case NameKind::Constant: EmitConstant(r.constant); break;
         }
-        (void)line;
     }
 
     void EmitStore(const Resolved& r, int line) {
@@ -554,7 +621,7 @@ private:
         line_ = e->line;
         switch (e->kind) {
             case ExprKind::Literal: EmitConstant(e->literal); return;
-            case ExprKind::Name: EmitLoad(Resolve(e->name, false), e->line); return;
+            case ExprKind::Name: EmitLoad(Resolve(e->name, false)); return;
             case ExprKind::Member: {
                 CompileObject(e->object, e->line);
                 line_ = e->line;
@@ -666,7 +733,7 @@ private:
                     Emit(Op::RefImplicit, 0, r.index, static_cast<std::uint16_t>(r.local));
                     return;
                 case NameKind::Field: Emit(Op::RefField, 0, r.index); return;
-                default: EmitLoad(r, a->line); return;
+                default: EmitLoad(r); return;
             }
         }
         if (IsElementArg(a)) {
@@ -848,6 +915,10 @@ private:
                 }
                 if (callee->kind != ExprKind::Name) Fail(kSyntaxError, s.line);
                 Resolved r = Resolve(callee->name, true);
+                // Mid(s, 1, 1) = "x" and the like: VBScript has no such statements.
+                if ((r.kind == NameKind::Global || r.kind == NameKind::Implicit) &&
+                    !IsKnownGlobal(Lower(callee->name)) && FindBuiltin(Lower(callee->name)) >= 0)
+                    Fail(kSyntaxError, s.line);
                 if (r.kind == NameKind::MeMember) {
                     Emit(Op::PushMe);
                     CompileValueArgs(target->args);
@@ -956,7 +1027,7 @@ private:
         Emit(Op::StoreLocal, 0, limit);
         EmitStore(var, s.line);
         std::int32_t top = Here();
-        EmitLoad(var, s.line);
+        EmitLoad(var);
         Emit(Op::LoadLocal, 0, limit);
         Emit(Op::LoadLocal, 0, step);
         Emit(Op::ForTest);
@@ -965,7 +1036,7 @@ private:
         CompileBody(s.body);
         line_ = s.line;
         MarkResume();
-        EmitLoad(var, s.line);
+        EmitLoad(var);
         Emit(Op::LoadLocal, 0, step);
         Emit(Op::Add);
         EmitStore(var, s.line);

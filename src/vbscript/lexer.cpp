@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "vbscript/builtins.h"
 #include "vbscript/errors.h"
 #include "vbscript/text/cp1251.h"
 #include "vbscript/text/date_text.h"
@@ -161,7 +162,8 @@ private:
             ++pos_;
         if (Peek() != '#') Fail(kSyntaxError);
         double serial = 0;
-        if (!text::ParseDate(s_.substr(start, pos_ - start), serial, 2000)) Fail(kSyntaxError);
+        if (!text::ParseDate(s_.substr(start, pos_ - start), serial, CurrentYear()))
+            Fail(kSyntaxError);
         ++pos_;
         Emit(Tok::Date).number = serial;
     }

@@ -117,7 +117,9 @@ void Instance::Release() {
         refs = 1;
         try {
             vm_->CallProc(cls_.terminate, this, nullptr, 0);
-        } catch (const VbError&) {
+        } catch (...) {
+            // Nothing may leave a release. A host hook that stopped the terminator
+            // is asked again at the next check, an interrupt stays pending.
         }
         if (--refs > 0) return;  // the terminator stored Me somewhere
     }

@@ -7,7 +7,7 @@
 namespace vbs {
 
 StrObj* StrObj::Allocate(std::size_t size) {
-    if (size > 0x7fffffffu) Throw(kOutOfStringSpace);
+    if (size > kMaxSize) Throw(kOutOfStringSpace);
     void* block = ::operator new(sizeof(StrObj) + size + 1);
     StrObj* s = new (block) StrObj();
     s->size = static_cast<std::uint32_t>(size);
@@ -28,13 +28,45 @@ void StrObj::Free(StrObj* s) {
 
 Value Object::DefaultValue() { throw VbError(kNoSuchMember); }
 
+namespace {
+
+// Freeing an array or an object frees what it holds, which may free more: a list of
+// ten thousand linked objects, an array nested ten thousand deep. Blocks freed while
+// another is being freed wait in a queue that the outermost free works off, so the
+// C++ stack stays flat however deep the data is.
+struct Dying {
+    ArrayObj* array;
+    Object* object;
+};
+thread_local bool t_freeing = false;
+thread_local std::vector<Dying> t_queue;
+
+void FreeNow(const Dying& d) {
+    if (d.array) delete d.array;
+    else d.object->Release();
+}
+
+}  // namespace
+
 void Value::Destroy() noexcept {
-    switch (type_) {
-        case Type::String: StrObj::Free(u_.s); break;
-        case Type::Array: delete u_.a; break;
-        case Type::Object: u_.o->Release(); break;
-        default: break;
+    if (type_ == Type::String) {
+        StrObj::Free(u_.s);
+        return;
     }
+    Dying d{type_ == Type::Array ? u_.a : nullptr, type_ == Type::Object ? u_.o : nullptr};
+    if (!d.array && !d.object) return;
+    if (t_freeing) {
+        t_queue.push_back(d);
+        return;
+    }
+    t_freeing = true;
+    FreeNow(d);
+    while (!t_queue.empty()) {
+        Dying next = t_queue.back();
+        t_queue.pop_back();
+        FreeNow(next);
+    }
+    t_freeing = false;
 }
 
 }  // namespace vbs

@@ -50,6 +50,11 @@ struct StrObj : Counted {
     const char* Data() const { return reinterpret_cast<const char*>(this + 1); }
     std::string_view View() const { return {Data(), size}; }
 
+    // The longest string a script may build: far beyond any line of G-code, and small
+    // enough that a runaway script meets "Out of string space" before the machine
+    // runs out of memory.
+    static constexpr std::size_t kMaxSize = std::size_t{1} << 28;
+
     // A block for `size` bytes (uninitialised, plus a terminating zero).
     static StrObj* Allocate(std::size_t size);
     static StrObj* Make(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 #include "vbscript/arrays.h"
@@ -15,12 +16,15 @@
 
 namespace vbs {
 
-Vm::Vm() : stack_(new Value[kStackSize]) {
-    sp_ = stack_.get();
-    stackEnd_ = stack_.get() + kStackSize;
+Vm::Vm() {
+    stack_ = static_cast<Value*>(std::calloc(kStackSize, sizeof(Value)));
+    if (!stack_) throw std::bad_alloc();
+    built_ = sp_ = stack_;
+    stackEnd_ = stack_ + kStackSize;
     globals_.reserve(kMaxGlobals);
     frames_.reserve(kMaxFrames);  // frames never move: the loop holds pointers to them
     err_ = new ErrObject();
+    builtins_ = BuiltinTable();
 }
 
 Vm::~Vm() {
@@ -36,6 +40,8 @@ Vm::~Vm() {
         if (--i->refs == 0) delete i;
     }
     Value::AdoptObject(err_);
+    for (Value* p = stack_; p < built_; ++p) p->~Value();
+    std::free(stack_);
 }
 
 // ---- the module ----
@@ -96,6 +102,7 @@ void Vm::Untrack(Instance* instance) {
 
 void Vm::Push(Value v) {
     if (sp_ >= stackEnd_) Throw(kOutOfStack);
+    Build(sp_ + 1);
     *sp_++ = std::move(v);
 }
 
@@ -162,6 +169,7 @@ Value Vm::CallProc(Proc* proc, Instance* me, const Value* args, int argc) {
     Value* saved = sp_;
     Value* base = SafeTop();
     if (stackEnd_ - base < argc) Throw(kOutOfStack);
+    Build(base + argc);
     sp_ = base;
     for (int i = 0; i < argc; ++i) ::new (sp_++) Value(args[i]);
     std::size_t entry = frames_.size();
@@ -182,6 +190,7 @@ void Vm::EnterFrame(Proc* proc, Instance* me, Value* base, int argc, std::size_t
     if (argc != proc->paramCount) Throw(kWrongArguments);
     if (frames_.size() >= kMaxFrames || stackEnd_ - base < proc->localCount + proc->maxStack)
         Throw(kOutOfStack);
+    Build(base + proc->localCount + proc->maxStack);
     if (--budget_ <= 0) Tick();
     for (int i = 0; i < argc; ++i)
         if (proc->byVal[i]) {
@@ -231,7 +240,7 @@ void Vm::Unwind(std::size_t entryFrames, Value* stackTop) {
     Value* bottom = frames_[entryFrames].base;
     Value* top = std::max(sp_, FrameEnd(frames_.back()));
     if (stackTop) top = std::max(top, stackTop);
-    if (top > stackEnd_) top = stackEnd_;
+    if (top > built_) top = built_;
     ReleaseLocks(frames_[entryFrames].lockBase);
     DropLockMarks(bottom);
     for (Value* p = bottom; p < top; ++p) p->Clear();
@@ -254,7 +263,7 @@ bool Vm::HandleError(VbError& e, std::size_t entryFrames) {
     Frame& f = frames_[k - 1];
     // Clear everything above the frame's own locals, its operands included.
     Value* keep = f.base + f.proc->localCount;
-    Value* top = std::min(std::max(sp_, FrameEnd(frames_.back())), stackEnd_);
+    Value* top = std::min(std::max(sp_, FrameEnd(frames_.back())), built_);
     if (k < frames_.size()) ReleaseLocks(frames_[k].lockBase);
     DropLockMarks(keep);
     for (Value* p = keep; p < top; ++p) p->Clear();
@@ -334,6 +343,28 @@ void StoreInto(Vm& vm, Value& target, Value* args, int argc) {
         return;
     }
     Throw(kTypeMismatch);
+}
+
+// + and - in place on the left operand: Integers and Longs stay integers while the
+// result fits (Integer, then Long, then Double), Doubles stay Doubles; the rest goes
+// through the general rules.
+template <ArithOp kOp>
+inline void AddOrSubtract(Value& a, const Value& b) {
+    if (IsSmallInt(a.type()) && IsSmallInt(b.type())) {
+        std::int64_t r = kOp == ArithOp::Add ? a.Int() + b.Int() : a.Int() - b.Int();
+        if (a.type() == Type::Integer && b.type() == Type::Integer && r >= -32768 && r <= 32767)
+            a = Value::Integer(r);
+        else if (r >= -2147483648LL && r <= 2147483647LL)
+            a = Value::Long(r);
+        else
+            a = Value::Double(static_cast<double>(r));
+    } else if (a.type() == Type::Double && b.type() == Type::Double) {
+        double r = kOp == ArithOp::Add ? a.Dbl() + b.Dbl() : a.Dbl() - b.Dbl();
+        if (!std::isfinite(r)) Throw(kOverflow);
+        a = Value::Double(r);
+    } else {
+        a = Arith(kOp, a, b);
+    }
 }
 
 Value DefaultOf(const Value& v) {
@@ -530,7 +561,7 @@ Value Vm::Loop(std::size_t entryFrames) {
                         break;
                     }
                     var = implicit(in);
-                    if (g.kind == GlobalKind::Undefined && !var->IsArray())
+                    if (g.kind == GlobalKind::Undefined && !var->IsArray() && !var->IsObject())
                         ThrowNamed(kTypeMismatch, g.name);
                 } else if (in.op == Op::CallField || in.op == Op::RefIndexField) {
                     var = &frame->me->Fields()[in.b];
@@ -558,7 +589,7 @@ Value Vm::Loop(std::size_t entryFrames) {
             case Op::CallBuiltin: {
                 int argc = in.a;
                 Value* args = sp - argc;
-                const Builtin& fn = BuiltinAt(in.b);
+                const Builtin& fn = builtins_[in.b];
                 if (argc < fn.minArgs || argc > fn.maxArgs) Throw(kWrongArguments);
                 VBS_SYNC();
                 Value r = fn.fn(*this, args, argc);
@@ -639,50 +670,14 @@ Value Vm::Loop(std::size_t entryFrames) {
                 break;
             }
 
-            case Op::Add: {
-                Value& a = sp[-2];
-                Value& b = sp[-1];
-                if (IsSmallInt(a.type()) && IsSmallInt(b.type())) {
-                    std::int64_t r = a.Int() + b.Int();
-                    if (a.type() == Type::Integer && b.type() == Type::Integer && r >= -32768 &&
-                        r <= 32767)
-                        a = Value::Integer(r);
-                    else if (r >= -2147483648LL && r <= 2147483647LL)
-                        a = Value::Long(r);
-                    else
-                        a = Value::Double(static_cast<double>(r));
-                } else if (a.type() == Type::Double && b.type() == Type::Double) {
-                    double r = a.Dbl() + b.Dbl();
-                    if (!std::isfinite(r)) Throw(kOverflow);
-                    a = Value::Double(r);
-                } else {
-                    a = Arith(ArithOp::Add, a, b);
-                }
+            case Op::Add:
+                AddOrSubtract<ArithOp::Add>(sp[-2], sp[-1]);
                 (--sp)->Clear();
                 break;
-            }
-            case Op::Sub: {
-                Value& a = sp[-2];
-                Value& b = sp[-1];
-                if (IsSmallInt(a.type()) && IsSmallInt(b.type())) {
-                    std::int64_t r = a.Int() - b.Int();
-                    if (a.type() == Type::Integer && b.type() == Type::Integer && r >= -32768 &&
-                        r <= 32767)
-                        a = Value::Integer(r);
-                    else if (r >= -2147483648LL && r <= 2147483647LL)
-                        a = Value::Long(r);
-                    else
-                        a = Value::Double(static_cast<double>(r));
-                } else if (a.type() == Type::Double && b.type() == Type::Double) {
-                    double r = a.Dbl() - b.Dbl();
-                    if (!std::isfinite(r)) Throw(kOverflow);
-                    a = Value::Double(r);
-                } else {
-                    a = Arith(ArithOp::Sub, a, b);
-                }
+            case Op::Sub:
+                AddOrSubtract<ArithOp::Sub>(sp[-2], sp[-1]);
                 (--sp)->Clear();
                 break;
-            }
             case Op::Mul: {
                 Value& a = sp[-2];
                 Value& b = sp[-1];
@@ -697,7 +692,21 @@ Value Vm::Loop(std::size_t entryFrames) {
                 break;
             }
             case Op::Div: sp[-2] = Divide(sp[-2], sp[-1]); (--sp)->Clear(); break;
-            case Op::IntDiv: sp[-2] = IntDivide(sp[-2], sp[-1]); (--sp)->Clear(); break;
+            case Op::IntDiv: {
+                Value& a = sp[-2];
+                Value& b = sp[-1];
+                if (IsSmallInt(a.type()) && IsSmallInt(b.type()) && b.Int() != 0) {
+                    std::int64_t r = a.Int() / b.Int();
+                    bool small = a.type() == Type::Integer && b.type() == Type::Integer;
+                    if (small && r >= -32768 && r <= 32767) a = Value::Integer(r);
+                    else if (r <= 2147483647LL) a = Value::Long(r);
+                    else a = IntDivide(a, b);
+                } else {
+                    a = IntDivide(a, b);
+                }
+                (--sp)->Clear();
+                break;
+            }
             case Op::Mod: sp[-2] = Modulo(sp[-2], sp[-1]); (--sp)->Clear(); break;
             case Op::Pow: sp[-2] = Power(sp[-2], sp[-1]); (--sp)->Clear(); break;
             case Op::Neg: sp[-1] = Negate(sp[-1]); break;
@@ -712,6 +721,8 @@ Value Vm::Loop(std::size_t entryFrames) {
                 int n = in.b;
                 Value* parts = sp - n;
                 std::string& out = scratch_;
+                // The buffer is kept between calls, but not a huge one.
+                if (out.capacity() > (std::size_t{1} << 20)) std::string().swap(out);
                 out.clear();
                 bool allNull = true;
                 for (int i = 0; i < n; ++i) {
@@ -805,9 +816,11 @@ Value Vm::Loop(std::size_t entryFrames) {
                 break;
             }
             case Op::ForEachNext: {
-                ArrayObj* a = base[in.c].Arr();
-                std::int64_t i = base[in.c + 1].Int();
-                if (static_cast<std::size_t>(i) >= a->data.size()) {
+                // The state is not an array when ForEachInit failed under On Error
+                // Resume Next: then the loop ends.
+                ArrayObj* a = base[in.c].IsArray() ? base[in.c].Arr() : nullptr;
+                std::int64_t i = a ? base[in.c + 1].Int() : 0;
+                if (!a || static_cast<std::size_t>(i) >= a->data.size()) {
                     base[in.c].Clear();
                     pc = frame->proc->code.data() + in.b;
                     break;

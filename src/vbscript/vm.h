@@ -92,15 +92,13 @@ public:
     void Untrack(Instance* instance);
 
     // Limits.
-    static constexpr std::size_t kStackSize = 1 << 18;
+    static constexpr std::size_t kStackSize = 1 << 17;
     static constexpr std::size_t kMaxFrames = 6000;
     static constexpr int kMaxNativeDepth = 400;
-    static constexpr std::size_t kMaxGlobals = 1 << 16;
+    static constexpr std::size_t kMaxGlobals = 1 << 15;
     static constexpr int kHookInterval = 4096;
 
 private:
-    friend class Instance;
-    friend struct VmAccess;
 
     Value Execute(std::size_t entryFrames);
     Value RunInScope(Proc* piece, Frame& outer);
@@ -120,9 +118,16 @@ private:
     std::vector<std::unique_ptr<Proc>> procs_;
     std::vector<std::unique_ptr<ClassInfo>> classes_;
 
-    std::unique_ptr<Value[]> stack_;
+    // The operand stack: one block, zeroed by the system page by page as it is first
+    // touched; slots are constructed up to `built_` as frames reach them, so a new
+    // module costs no more than the stack it uses.
+    Value* stack_ = nullptr;
+    Value* built_ = nullptr;
     Value* sp_ = nullptr;
     Value* stackEnd_ = nullptr;
+    void Build(Value* upTo) {
+        while (built_ < upTo) ::new (built_++) Value();
+    }
     std::vector<Frame> frames_;
     std::vector<Value> locks_;        // arrays whose elements are passed ByRef
     // Where the locks of a call's arguments begin, keyed by where its arguments begin.
@@ -139,6 +144,7 @@ private:
     std::string scratch_;             // the buffer in which Concat builds its text
     int budget_ = kHookInterval;
 
+    const struct Builtin* builtins_ = nullptr;
     ErrObject* err_ = nullptr;
     Instance* instances_ = nullptr;   // intrusive list of live instances
 };

@@ -58,4 +58,10 @@ TEST(ScriptTool, ReportsScriptErrorsAndExitsWithOne) {
     EXPECT_NE(std::string::npos, r.out.find("Usage: pyrolux-script"));
 }
 
+TEST(ScriptTool, CtrlCInterruptsARunawayScript) {
+    Result r = RunTool("-c 'Do : n = n + 1 : Loop' 2>&1 & sleep 1; kill -INT $! ; wait $!; echo status $?");
+    EXPECT_NE(std::string::npos, r.out.find("pyrolux-script: interrupted")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("status 130")) << r.out;
+}
+
 }  // namespace

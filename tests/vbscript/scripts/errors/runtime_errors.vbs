@@ -21,3 +21,8 @@ x = CStr(Null) : Print Err.Number & " " & Err.Description
 ' expect: 429 ActiveX component can't create object: 'Scripting.FileSystemObject'
 ' expect: 424 Object required
 ' expect: 94 Invalid use of Null
+Dim big
+big = Space(300000000) : Print Err.Number & " " & Err.Description
+ReDim huge(100000, 100000) : Print Err.Number & " " & Err.Description
+' expect: 14 Out of string space
+' expect: 7 Out of memory

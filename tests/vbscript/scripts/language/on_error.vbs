@@ -33,3 +33,12 @@ End If
 On Error GoTo 0
 Print Err.Number
 ' expect: 0
+' A For Each over something that is no collection: the error is caught, the loop ends.
+On Error Resume Next
+Dim each_
+For Each each_ In 5
+  Print "body once"
+Next
+Print Err.Number & " after loop"
+' expect: body once
+' expect: 13 after loop

@@ -20,3 +20,18 @@ Print Counter & "[" & tmp & "]"
 ' expect: 6[]
 Print Len(vbCrLf) & " " & vbTrue & " " & VarType(vbNullString)
 ' expect: 2 -1 8
+' A Const may be an expression of literals and other constants.
+Const Width = 590, Half = Width / 2, Label = "W=" & Width, Flags = 1 Or 4
+Print Half & " " & Label & " " & Flags & " " & TypeName(Half)
+' expect: 295 W=590 5 Double
+Function UsesConst()
+  Const Local_ = Width \ 100
+  UsesConst = Local_ + 1
+End Function
+Print UsesConst()
+' expect: 6
+' Once a global of that name exists, the procedure's undeclared name is the global.
+ExecuteGlobal "tmp = ""global"""
+UsesImplicit
+Print tmp
+' expect: local

@@ -1,0 +1,6 @@
+# The script engine's speed: one GetPixel call per pixel through the facade, against
+# the same function in Lua 5.4 called the same way.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LUA54 REQUIRED IMPORTED_TARGET lua5.4)
+add_executable(bench_script ${CMAKE_CURRENT_LIST_DIR}/script_getpixel.cpp)
+target_link_libraries(bench_script PRIVATE pyrolux_vbscript PkgConfig::LUA54 benchmark::benchmark)

@@ -1,0 +1,69 @@
+// What the compiler makes of code, read through the disassembler: names resolved to
+// slots when the code compiles, text joined in one instruction, builtins bound to
+// their table entries.
+
+#include <gtest/gtest.h>
+
+#include "vbscript/compiler.h"
+#include "vbscript/disassembler.h"
+#include "vbscript/parser.h"
+#include "vbscript/vm.h"
+
+namespace {
+
+// The listing of the procedure `name` after compiling `code` into a fresh module.
+std::string Listing(const std::string& code, const std::string& name) {
+    vbs::Vm vm;
+    auto program = vbs::ParseProgram(code);
+    vbs::CompilePiece(vm, *program);
+    int slot = vm.FindGlobal(name);
+    if (slot < 0 || !vm.GlobalAt(slot).proc) return "";
+    return vbs::Disassemble(*vm.GlobalAt(slot).proc, vm);
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(Compiler, JoinsAChainOfAmpersandsInOneInstruction) {
+    std::string listing = Listing(
+        "Function GetPixel(x, y, v)\n"
+        "  GetPixel = \"G1 X\" & x & \" Y\" & y & \" S\" & v\n"
+        "End Function",
+        "GetPixel");
+    EXPECT_EQ(1, Count(listing, "Concat")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("6 parts")) << listing;
+}
+
+TEST(Compiler, ResolvesNamesWhenCompiling) {
+    std::string listing = Listing(
+        "Dim Power\n"
+        "Function GetPixel(x, y, v)\n"
+        "  Dim s\n"
+        "  s = Round(x, 3) * Power\n"
+        "  GetPixel = s & Later\n"
+        "End Function",
+        "GetPixel");
+    // Parameters and Dim'd locals are frame slots, the global a module slot, Round
+    // its built-in entry; Later (never declared) stays open until run time.
+    EXPECT_EQ(0, Count(listing, "LoadGlobal        Later")) << listing;
+    EXPECT_EQ(1, Count(listing, "LoadGlobal        Power")) << listing;
+    EXPECT_EQ(1, Count(listing, "CallBuiltin       round (2 args)")) << listing;
+    EXPECT_EQ(1, Count(listing, "LoadImplicit      Later")) << listing;
+    EXPECT_EQ(2, Count(listing, "LoadLocal")) << listing;
+}
+
+TEST(Compiler, PassesVariablesByReferenceToProcedures) {
+    std::string listing = Listing(
+        "Dim g, a(3)\nSub S(p, q, r) : End Sub\n"
+        "Sub Caller()\n  Dim l\n  S g, a(1), l + 1\nEnd Sub",
+        "Caller");
+    EXPECT_NE(std::string::npos, listing.find("RefGlobal")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("RefIndexGlobal")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("LockMark")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("Add")) << listing;
+}
+
+}  // namespace
