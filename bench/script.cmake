@@ -2,5 +2,5 @@
 # the same function in Lua 5.4 called the same way.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LUA54 REQUIRED IMPORTED_TARGET lua5.4)
-add_executable(bench_script ${CMAKE_CURRENT_LIST_DIR}/script_getpixel.cpp)
-target_link_libraries(bench_script PRIVATE pyrolux_vbscript PkgConfig::LUA54 benchmark::benchmark)
+add_executable(script_bench ${CMAKE_CURRENT_LIST_DIR}/script_getpixel.cpp)
+target_link_libraries(script_bench PRIVATE pyrolux_vbscript PkgConfig::LUA54 benchmark::benchmark)

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (in build-fuzz/) and runs one of them:
-#     bash scripts/fuzz.sh bmp|jpeg SECONDS [libFuzzer options...]
+#     bash scripts/fuzz.sh bmp|jpeg|script SECONDS [libFuzzer options...]
 # The corpus lives in build-fuzz/corpus/TARGET, seeded from the fixtures in
-# tests/data/image/; an input that fails is written to build-fuzz/crashes/. See
+# tests/data/image/ (for the scripts, tests/vbscript/scripts/); an input that fails
+# is written to build-fuzz/crashes/. See
 # fuzz/README.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh bmp|jpeg SECONDS [libFuzzer options...]"
+usage="usage: scripts/fuzz.sh bmp|jpeg|script SECONDS [libFuzzer options...]"
 target=${1:?$usage}
 seconds=${2:?$usage}
 shift 2
 case $target in
   bmp) seeds=(tests/data/image/*.bmp) ;;
   jpeg) seeds=(tests/data/image/*.jpg) ;;
+  script) seeds=(tests/vbscript/scripts/*/*.vbs) ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 
