@@ -60,14 +60,24 @@ TEST(MarkerStatement, CornersWriteAMinusBeforeTheSizeAsFormatted) {
 
 // A Long 0 prints as "0", a Double with its value.
 std::string Show(const ScriptArg& arg) {
-    if (const auto* i = std::get_if<std::int32_t>(&arg)) return "L" + std::to_string(*i);
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+    if (const auto* i = std::get_if<std::int32_t>(&arg)) {
+        std::string s("L");
+        s += std::to_string(*i);
+        return s;
+    }
     const double d = std::get<double>(arg);
     return (std::signbit(d) ? "D-" : "D") + std::to_string(std::abs(d)).substr(0, 4);
 }
 
 std::string Show(const ContourMoves& m) {
     std::string text = Show(m.rapidX) + "," + Show(m.rapidY) + (m.rapidTakesFeed ? ",F" : ",L0");
-    for (const auto& t : m.feedTargets) text += " " + Show(t[0]) + "," + Show(t[1]);
+    for (const auto& t : m.feedTargets) {
+        text += ' ';
+        text += Show(t[0]);
+        text += ',';
+        text += Show(t[1]);
+    }
     return text;
 }
 
