@@ -13,8 +13,10 @@ constexpr std::int64_t kFuzzPixels = std::int64_t{1} << 20;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
         const pyrolux::TBitmap picture = pyrolux::DecodeJpeg({data, size}, kFuzzPixels);
-        // Every row of the picture was written by the decoder.
-        if (picture.PixelFormat() != pyrolux::TPixelFormat::pf24bit || picture.Empty()) __builtin_trap();
+        // Every row of the picture was written by the decoder, every fourth byte is 0.
+        if (picture.PixelFormat() != pyrolux::TPixelFormat::pf32bit || picture.Empty()) __builtin_trap();
+        for (std::size_t i = 3; i < picture.ImageSize(); i += 4)
+            if (picture.Bits()[i] != 0) __builtin_trap();
     } catch (const pyrolux::Error&) {
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,7 +72,7 @@ Placement PlacementFor(int orientation, const TBitmap& upright, std::ptrdiff_t w
     const auto rowBytes = static_cast<std::ptrdiff_t>(upright.RowBytes());
     const std::ptrdiff_t rows = upright.Height();
     auto offset = [&](std::pair<std::ptrdiff_t, std::ptrdiff_t> rc) {
-        return (rows - 1 - rc.first) * rowBytes + 3 * rc.second;  // rows stored bottom-up
+        return (rows - 1 - rc.first) * rowBytes + 4 * rc.second;  // rows stored bottom-up
     };
     const std::ptrdiff_t origin = offset(cell(0, 0));
     return {origin, offset(cell(1, 0)) - origin, offset(cell(0, 1)) - origin};
@@ -102,6 +103,28 @@ inline std::uint8_t Scale(unsigned a, unsigned b) {
     return static_cast<std::uint8_t>((a * b + 127) / 255);
 }
 
+// libjpeg fills the fourth byte of its BGRX pixels with 0xFF; the program's 32-bit
+// pictures hold 0 there. Clears it in the `count` rows of `width` pixels. Blocks of a
+// fixed number of pixels let the compiler vectorise the masking even at -O2, whose cost
+// model refuses a loop of unknown length.
+void ClearFourthBytes(JSAMPROW const* rows, JDIMENSION count, JDIMENSION width) {
+    constexpr std::uint8_t kKeep[4] = {0xFF, 0xFF, 0xFF, 0x00};
+    std::uint32_t keep;
+    std::memcpy(&keep, kKeep, sizeof keep);
+    constexpr JDIMENSION kBlock = 8;
+    for (JDIMENSION j = 0; j < count; ++j) {
+        std::uint8_t* const row = rows[j];
+        JDIMENSION x = 0;
+        for (; x + kBlock <= width; x += kBlock) {
+            std::uint32_t block[kBlock];
+            std::memcpy(block, row + 4 * std::size_t{x}, sizeof block);
+            for (std::uint32_t& pixel : block) pixel &= keep;
+            std::memcpy(row + 4 * std::size_t{x}, block, sizeof block);
+        }
+        for (; x < width; ++x) row[4 * std::size_t{x} + 3] = 0;
+    }
+}
+
 // Rows decoded at a time when they pass through the strip: a quarter turn then writes
 // 64 neighbouring pixels of each upright row at once.
 constexpr JDIMENSION kBatchRows = 64;
@@ -117,10 +140,11 @@ TBitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
     if (pixels > std::min(maxPixels, kMaxBitmapPixels))
         throw Error("JPEG image is too large (" + std::to_string(cinfo.image_width) + " x " +
                     std::to_string(cinfo.image_height) + " pixels)");
-    // libjpeg converts grey, YCbCr and RGB to BGR itself; four-component files come
-    // as CMYK (YCCK converted by libjpeg) and are converted here.
+    // libjpeg converts grey, YCbCr and RGB itself to BGRX, four bytes a pixel, which is
+    // the layout of a pf32bit row; four-component files come as CMYK (YCCK converted by
+    // libjpeg) and are converted here.
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     const int orientation = OrientationOf(cinfo);
     decoder.Check(JpegStartDecompress(decoder.session()));
 
@@ -129,13 +153,14 @@ TBitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
     const int components = cinfo.output_components;
     const bool transposed = orientation >= 5;
     TBitmap upright(static_cast<int>(transposed ? height : width),
-                    static_cast<int>(transposed ? width : height), TPixelFormat::pf24bit);
+                    static_cast<int>(transposed ? width : height), TPixelFormat::pf32bit);
     const Placement p = PlacementFor(orientation, upright, width, height);
     std::uint8_t* const bits = upright.Bits();
 
     // Rows that land unchanged (upright, or only flipped top to bottom) are decoded
-    // straight into the picture; the others pass through a strip of a few rows.
-    const bool direct = !cmyk && p.xStep == 3;
+    // straight into the picture; the others pass through a strip of a few rows, from
+    // which only blue, green and red are copied: the picture's fourth bytes stay 0.
+    const bool direct = !cmyk && p.xStep == 4;
     const std::size_t stripRow = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
     std::vector<std::uint8_t> strip(direct ? 0 : stripRow * kBatchRows);
     // Adobe's CMYK files store the components inverted (255 = no ink).
@@ -154,6 +179,8 @@ TBitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
             JDIMENSION lines = 0;
             decoder.Check(JpegReadScanlines(decoder.session(), rows.data() + got, want - got, lines));
             if (lines == 0) throw Error("Premature end of JPEG file");  // never with memory input
+            // Cleared while the rows just decoded are still in the cache.
+            if (direct) ClearFourthBytes(rows.data() + got, lines, width);
             got += lines;
         }
         if (direct) continue;
@@ -166,7 +193,7 @@ TBitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
                           d[2] = Scale(s[0] ^ flip, k);
                       });
         } else {
-            PlaceRows(strip.data(), stripRow, 3, got, width, first, p,
+            PlaceRows(strip.data(), stripRow, 4, got, width, first, p,
                       [](const std::uint8_t* s, std::uint8_t* d) {
                           d[0] = s[0];
                           d[1] = s[1];

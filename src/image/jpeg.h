@@ -1,10 +1,12 @@
 #pragma once
 // JPEG files, decoded by libjpeg at full size with its default settings.
 //
-// The result is a pf24bit picture (bytes blue, green, red) in the orientation that the
-// photo's EXIF data asks for, so a picture taken with the camera on its side comes out
-// upright. Grey files give grey 24-bit pictures; CMYK and YCCK files (also the inverted
-// CMYK that files with an Adobe marker hold) are converted to RGB.
+// The result is a pf32bit picture, the program's working format (bytes blue, green, red
+// and a fourth byte 0), so the loaders' conversion to 32 bits has nothing left to do. It
+// is in the orientation that the photo's EXIF data asks for, so a picture taken with the
+// camera on its side comes out upright. Grey files give grey pictures; CMYK and YCCK
+// files (also the inverted CMYK that files with an Adobe marker hold) are converted to
+// RGB.
 //
 // A file that is not a JPEG picture, or is damaged beyond what the decoder repairs,
 // raises pyrolux::Error with the decoder's own message (e.g. "Not a JPEG file: starts

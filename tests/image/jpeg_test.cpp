@@ -103,8 +103,19 @@ auto Blocks(const Grid& grid, bool asAdobeCmyk = false) {
 }
 
 TColor At(const TBitmap& b, int x, int y) {
-    const std::uint8_t* p = b.ScanLine(y) + 3 * x;
+    const std::uint8_t* p = b.ScanLine(y) + 4 * x;
     return RGBColor(p[2], p[1], p[0]);
+}
+
+// The decoder writes 32-bit pictures whose fourth bytes are 0, as the rest of the
+// program writes them (libjpeg itself fills them with 0xFF).
+testing::AssertionResult Is32BitWithFourthBytesZero(const TBitmap& b) {
+    if (b.PixelFormat() != TPixelFormat::pf32bit) return testing::AssertionFailure() << "not a 32-bit picture";
+    if (b.RowBytes() != 4 * static_cast<std::size_t>(b.Width())) return testing::AssertionFailure() << "rows padded";
+    for (std::size_t i = 3; i < b.ImageSize(); i += 4)
+        if (b.Bits()[i] != 0)
+            return testing::AssertionFailure() << "fourth byte of pixel " << i / 4 << " is " << int{b.Bits()[i]};
+    return testing::AssertionSuccess();
 }
 
 testing::AssertionResult Near(TColor actual, TColor expected, int tolerance) {
@@ -225,8 +236,7 @@ TEST(ExifOrientation, ReadsOnlyWhatLiesInsideTheSegment) {
 }
 
 // ---------------------------------------------------------------------------------
-// Colour spaces: every pixel of an odd-sized sample (rows with padding) comes out as
-// the expected colour.
+// Colour spaces: every pixel of an odd-sized sample comes out as the expected colour.
 
 struct ColourCase {
     const char* name;
@@ -237,10 +247,10 @@ struct ColourCase {
 
 class JpegColours : public testing::TestWithParam<ColourCase> {};
 
-TEST_P(JpegColours, DecodeTo24BitBgr) {
+TEST_P(JpegColours, DecodeTo32BitBgr) {
     const ColourCase& c = GetParam();
     const TBitmap b = DecodeJpeg(Encode(c.sample));
-    ASSERT_EQ(b.PixelFormat(), TPixelFormat::pf24bit);
+    ASSERT_TRUE(Is32BitWithFourthBytesZero(b));
     ASSERT_EQ(b.Width(), c.sample.width);
     ASSERT_EQ(b.Height(), c.sample.height);
     for (int y = 0; y < b.Height(); ++y)
@@ -302,6 +312,7 @@ TEST_P(JpegOrientation, TurnsThePictureUpright) {
     const Sample sample = {.width = 24, .height = 16, .input = c.cmyk ? JCS_CMYK : JCS_RGB,
                            .app1 = OrientationExif(c.orientation, c.bigEndian), .pixel = Blocks(kStored, c.cmyk)};
     const TBitmap b = DecodeJpeg(Encode(sample));
+    EXPECT_TRUE(Is32BitWithFourthBytesZero(b));
     ASSERT_EQ(b.Height(), static_cast<int>(c.upright.size()) * 8);
     ASSERT_EQ(b.Width(), static_cast<int>(c.upright[0].size()) * 8);
     for (std::size_t row = 0; row < c.upright.size(); ++row)
