@@ -108,20 +108,7 @@ std::optional<std::string> TQtDialogs::InputBox(const std::string& caption,
 
 std::optional<std::filesystem::path> TQtDialogs::RunFileDialog(const TFileDialogRequest& request,
                                                                bool save) {
-    QFileDialog dialog(parent_, Q(request.Title));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(Q(QtFileFilter(request.Filter)));
-    if (!save && request.DefaultExt.size() > 1)
-        dialog.setDefaultSuffix(Q(request.DefaultExt.substr(1)));
-    std::filesystem::path folder = Folders().Folder(request.FolderKey);
-    std::error_code ec;
-    if (!folder.empty() && std::filesystem::is_directory(folder, ec))
-        dialog.setDirectory(QString::fromStdString(folder.string()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    std::filesystem::path chosen = dialog.selectedFiles().front().toStdString();
-    Folders().RememberFileOf(request.FolderKey, chosen);
-    return chosen;
+    return RunPreparedFileDialog(request, save, [](QFileDialog&) {});
 }
 
 std::optional<std::filesystem::path> TQtDialogs::OpenFile(const TFileDialogRequest& request) {

@@ -118,7 +118,8 @@ public:
 private:
     std::optional<std::filesystem::path> RunFileDialog(const TFileDialogRequest& request,
                                                        bool save);
-    // The file dialog of RunFileDialog, with `prepare` run on it before it is shown.
+    // The file dialog for the request, with `prepare` run on it before it is shown
+    // (RunFileDialog prepares nothing).
     std::optional<std::filesystem::path> RunPreparedFileDialog(
         const TFileDialogRequest& request, bool save,
         const std::function<void(QFileDialog&)>& prepare);

@@ -15,11 +15,14 @@
 //   form1_filters.cpp  the filters and Apply
 //   form1_postprocessor.cpp  choosing and editing post-processors, the laser power
 //   form1_generator.cpp      the G-code generator and its progress window
+//   form1_script_guard.cpp   script work that may run long: the window kept alive,
+//                            the progress window's Cancel, closing the window meanwhile
 //
 // Every command runs through Command(), the application's general handler: an error
 // ends the command where it stands, its message is shown in a message box, and the
 // program goes on.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -48,6 +51,7 @@ class QTimer;
 namespace pyrolux {
 
 class TClock;
+class TForm1;
 class ScriptControlHost;
 struct TScriptModule;
 class TDialogs;
@@ -66,6 +70,59 @@ struct TFormEnvironment {
     TUrlOpener& UrlOpener;
 };
 
+// One of the window's own texts, in Russian and in English (TForm1::Text picks one).
+struct TText {
+    const char* Russian;
+    const char* English;
+};
+
+// The window's side of post-processor code that may run long: a generation, or the
+// top-level code of a script being chosen. While a guard lives no other command runs,
+// the engine's host hook keeps the window alive even inside one long script call, and
+// the progress window's Cancel (or closing the main window) interrupts the script,
+// which then ends its operation with GenerationCancelled. Finish (or the destructor)
+// undoes all of it, however the work ended (form1_script_guard.cpp).
+class TScriptGuard {
+public:
+    explicit TScriptGuard(TForm1& form);
+    ~TScriptGuard();
+    TScriptGuard(const TScriptGuard&) = delete;
+    TScriptGuard& operator=(const TScriptGuard&) = delete;
+
+    // Disables the main window's controls until the work ends (the progress window is
+    // a window of its own and stays usable). Until they are disabled, the window's
+    // pending events are processed without the user's input, which waits.
+    void DisableWindow();
+    // Disables the window and shows the progress window with Cancel, its bar running
+    // over `maximum` steps (0: a busy bar), its label reading `caption` (UTF-8) if given.
+    void ShowProgress(int maximum, const std::string& caption = {});
+    // Shows a busy progress window once the work has run `delayMs`: work that ends
+    // sooner leaves the window exactly as it was.
+    void ShowProgressAfter(std::uint64_t delayMs, const std::string& caption);
+    // Closing the main window during the work asks this first; without a question it
+    // stops the work at once.
+    void AskBeforeClosing(const std::string& question);
+
+    // Stops the work at its next look; a script call that runs stops too.
+    void Cancel();
+    bool Cancelled() const;
+    // Processes the window's pending events now.
+    void Pump();
+    // The main window was asked to close (TForm1::closeEvent).
+    void CloseRequested();
+    // Whether the window closes once the work has ended.
+    bool Closing() const;
+    // Ends the guard early, so that the work's outcome is shown with the window back.
+    void Finish();
+
+private:
+    // Called by the engine every few thousand instructions, also inside one call.
+    void HostHook();
+
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+
 class TForm1 final : public QMainWindow {
 public:
     // Builds the window and runs the start-up sequence (FormCreate).
@@ -76,9 +133,9 @@ public:
     // an error that ends it in a message box.
     template <typename F>
     void Command(F&& command) {
-        // While a generation runs, the window only repaints and offers its Cancel: no
-        // command may change the pictures, the settings or the script module under it.
-        if (generating_) return;
+        // While scripts run, the window only repaints and offers its Cancel: no command
+        // may change the pictures, the settings or the script module under them.
+        if (scriptGuard_) return;
         try {
             command();
         } catch (const std::exception& error) {
@@ -167,8 +224,9 @@ public:
     // ---- the generator (form1_generator.cpp) ----
     void btn1Click();  // "Вычислить G-Code и сохранить в файл."
     void nc1Click();   // "Создать и сохранить gcode(*.nc)"
-    // A generation is in progress: no other command runs.
-    bool Generating() const { return generating_; }
+    // Scripts are running (a generation, or the code of a post-processor being
+    // chosen): no other command runs.
+    bool Generating() const { return scriptGuard_ != nullptr; }
 
     TSharedState Shared;
     TFormEnvironment Environment;
@@ -428,6 +486,7 @@ private:
     // form1_generator.cpp
     // The window's own texts in English once a language pack is loaded.
     bool EnglishTexts() const;
+    const char* Text(const TText& text) const { return EnglishTexts() ? text.English : text.Russian; }
 
     void ShowError(const std::exception& error);
 
@@ -436,11 +495,9 @@ private:
     bool appActivationRedraws_ = false;
     // The script engine and the host around it (form1_postprocessor.cpp).
     std::shared_ptr<TScriptModule> scriptModule_;
-    bool generating_ = false;
-    // Stops the running generation (set while one runs).
-    std::function<void()> cancelGeneration_;
-    // The window closes once the running generation has stopped.
-    bool closeAfterGeneration_ = false;
+    // The script work that runs now, if any (form1_script_guard.cpp).
+    friend class TScriptGuard;
+    TScriptGuard* scriptGuard_ = nullptr;
 };
 
 }  // namespace pyrolux

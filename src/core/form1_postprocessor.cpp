@@ -1,7 +1,12 @@
 // The post-processor commands of the main window: choosing a post-processor in the
 // list (its description goes to the scrolling line), editing its script, opening the
 // folder of the scripts, and the laser power input box.
+//
+// Choosing runs the script's top-level code, which may run long or for ever: it runs
+// under the script guard, which shows the progress window with Cancel once it has run
+// about half a second.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -36,6 +41,12 @@ namespace {
 constexpr const char* kPowerCaption = "Pyrolux";
 constexpr const char* kPowerPrompt = "Введите значение мощности";
 
+// Code that ends sooner shows no progress window at all.
+constexpr std::uint64_t kChoiceProgressDelayMs = 500;
+constexpr TText kLoadingCaption = {"Загружаю постпроцессор...", "Loading the post-processor..."};
+constexpr TText kLoadingCancelled = {"Загрузка постпроцессора прервана.",
+                                     "Loading the post-processor was cancelled."};
+
 // The list's text: the name of the chosen post-processor, or the prompt.
 std::string Choice(const QComboBox* list) { return list->currentText().toStdString(); }
 
@@ -48,7 +59,18 @@ ScriptControlHost& TForm1::PostprocessorHost() {
 
 void TForm1::cbb1Change() {
     const std::filesystem::path script = PostprocessorFolder() / (Choice(cbb1) + ".ppc");
-    const std::string description = ChoosePostprocessor(PostprocessorHost(), script);
+    std::string description;
+    TScriptGuard guard(*this);
+    guard.ShowProgressAfter(kChoiceProgressDelayMs, Text(kLoadingCaption));
+    try {
+        description = ChoosePostprocessor(PostprocessorHost(), script);
+    } catch (const GenerationCancelled&) {
+        // The description line keeps the text it had.
+        guard.Finish();
+        if (!guard.Closing()) Environment.Dialogs.ShowMessage(Text(kLoadingCancelled));
+        return;
+    }
+    guard.Finish();
     // The script's bytes are 8-bit text; the line shows them as the user wrote them.
     vrscrltxt1->SetCaption(QString::fromStdString(DecodeText(description)));
 }

@@ -19,6 +19,7 @@ add_library(pyrolux_window STATIC
   src/core/form1_filters.cpp
   src/core/form1_postprocessor.cpp
   src/core/form1_generator.cpp
+  src/core/form1_script_guard.cpp
   src/gcode/form4.h src/gcode/form4.cpp
   src/ui/editor_launcher.h src/ui/editor_launcher.cpp
   src/ui/folder_names.h src/ui/folder_names.cpp

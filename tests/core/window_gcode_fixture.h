@@ -2,6 +2,7 @@
 // The main window with post-processor scripts in its program folder, a picture to
 // generate from, and a folder of its own for the programs the tests save.
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,6 +54,17 @@ inline TBitmap Dots(int width, int height, std::vector<std::pair<int, int>> blac
         return clWhite;
     });
 }
+
+// A clock that moves on by 20 ms at every look, so that the window is due to process
+// its events whenever the generator or the engine asks, and a script's code runs "long"
+// after a few dozen looks, without any real waiting.
+class TSteppingClock final : public TClock {
+public:
+    std::uint64_t TickCount() const override { return now_ += 20; }
+
+private:
+    mutable std::uint64_t now_ = 0;
+};
 
 class GcodeWindowTest : public TWindowTest {
 protected:

@@ -254,16 +254,6 @@ TEST_F(GeneratorWindowTest, CancelStopsTheJobAndLeavesNoFile) {
     EXPECT_EQ(OutputNames(), std::vector<std::string>{"job.nc"});
 }
 
-// A clock that moves on by 20 ms at every look, so that the window is due to process
-// its events whenever the generator or the engine asks.
-class TSteppingClock final : public TClock {
-public:
-    std::uint64_t TickCount() const override { return now_ += 20; }
-
-private:
-    mutable std::uint64_t now_ = 0;
-};
-
 TEST_F(GeneratorWindowTest, CancelReachesIntoOneLongScriptCall) {
     // The first dot takes a very long time; Cancel must stop it inside that one call.
     WriteScript("Slow",

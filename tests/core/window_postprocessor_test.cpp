@@ -1,18 +1,26 @@
-// The post-processor commands of the main window: choosing one shows its description,
-// the edit command and the editor it starts, the folder command, the laser power box.
+// The post-processor commands of the main window: choosing one shows its description
+// (also when its code runs for ever and is cancelled), the edit command and the editor
+// it starts, the folder command, the laser power box.
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include <QKeyEvent>
 #include <QLCDNumber>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QUrl>
 
+#include "gcode/form4.h"
 #include "ui/editor_launcher.h"
 #include "ui/scroll_text.h"
 #include "window_gcode_fixture.h"
@@ -154,6 +162,147 @@ TEST_F(PostprocessorWindowTest, ThePowerBoxSetsTheDisplayAndTheSlider) {
                   c.Message ? std::vector<std::string>{c.Message} : std::vector<std::string>{})
             << label;
     }
+}
+
+// ---- top-level code that runs long ----
+
+// Counts the events of the given types that reach a widget.
+class TEventCounter final : public QObject {
+public:
+    TEventCounter(QObject* watched, std::vector<QEvent::Type> types) : types_(std::move(types)) {
+        watched->installEventFilter(this);
+    }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        Count += std::find(types_.begin(), types_.end(), event->type()) != types_.end();
+        return false;
+    }
+
+private:
+    std::vector<QEvent::Type> types_;
+};
+
+class LongChoiceTest : public GcodeWindowTest {
+protected:
+    void SetUp() override {
+        GcodeWindowTest::SetUp();
+        WriteScript("Mach3 CNC", "DESCRIPTION = \"Mach3 mill\"\r\n");
+        WriteScript("Other", "DESCRIPTION = \"Other\"\r\n");
+        WriteScript("Endless", "DESCRIPTION = \"Endless\"\r\nDo : Loop\r\n");
+    }
+
+    // Picks the script in the list, as a user does.
+    static void Pick(TForm1& f, const std::string& name) {
+        const int index = f.cbb1->findText(QString::fromStdString(name));
+        ASSERT_GE(index, 0) << name;
+        f.cbb1->setCurrentIndex(index);
+        emit f.cbb1->textActivated(f.cbb1->itemText(index));
+    }
+
+    // After the choice, however it ended: the progress window is closed with its own
+    // label back, and the window's commands work again.
+    static void ExpectStoppedCleanly(TForm1& f) {
+        EXPECT_FALSE(f.Form4->isVisible());
+        EXPECT_EQ(f.Form4->lbl1->text().toStdString(), "Обрабатываю точки.....");
+        EXPECT_FALSE(f.Generating());
+        EXPECT_TRUE(f.centralWidget()->isEnabled());
+        EXPECT_TRUE(f.menuBar()->isEnabled());
+    }
+};
+
+TEST_F(LongChoiceTest, CancelStopsEndlessCodeAndKeepsTheDescription) {
+    struct {
+        bool English;
+        const char* Label;
+        const char* Cancel;
+        const char* Message;
+    } cases[] = {
+        {false, "Загружаю постпроцессор...", "Отмена", "Загрузка постпроцессора прервана."},
+        {true, "Loading the post-processor...", "Cancel", "Loading the post-processor was cancelled."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.English ? "English" : "Russian");
+        TSteppingClock clock;
+        TForm1& f = StartWithClock(clock);
+        if (c.English) f.Shared.LangText[5] = "mm";
+        Pick(f, "Mach3 CNC");
+        ASSERT_EQ(Caption(f), "Mach3 mill");
+        dialogs_.ClearShown();
+
+        // At every time the window processes its events: how it looks. Once the progress
+        // window shows, Cancel is clicked.
+        struct TLook {
+            bool ProgressShown, PanelEnabled, MenusEnabled;
+            std::string Label, Cancel;
+        };
+        std::vector<TLook> looks;
+        std::function<void()> look = [&] {
+            looks.push_back({f.Form4->isVisible(), f.centralWidget()->isEnabled(), f.menuBar()->isEnabled(),
+                             f.Form4->lbl1->text().toStdString(), f.Form4->btn1->text().toStdString()});
+            // Another choice meanwhile must not reach the engine that runs this one.
+            if (looks.size() == 1) Pick(f, "Other");
+            if (f.Form4->isVisible()) f.Form4->btn1->click();
+            else AtNextPump(look);
+        };
+        AtNextPump(look);
+        Pick(f, "Endless");
+
+        ASSERT_GE(looks.size(), 2u);
+        // Before half a second the window stays as it was, but alive.
+        EXPECT_FALSE(looks.front().ProgressShown);
+        EXPECT_TRUE(looks.front().PanelEnabled);
+        const TLook& shown = looks.back();
+        EXPECT_TRUE(shown.ProgressShown);
+        EXPECT_FALSE(shown.PanelEnabled);
+        EXPECT_FALSE(shown.MenusEnabled);
+        EXPECT_EQ(shown.Label, c.Label);
+        EXPECT_EQ(shown.Cancel, c.Cancel);
+        EXPECT_EQ(f.Form4->pb1->maximum(), 0) << "a busy bar";
+
+        EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{c.Message});
+        EXPECT_EQ(Caption(f), "Mach3 mill");
+        ExpectStoppedCleanly(f);
+
+        // The window goes on: the next choice runs afresh.
+        Pick(f, "Other");
+        EXPECT_EQ(Caption(f), "Other");
+        EXPECT_EQ(dialogs_.Messages().size(), 1u);
+    }
+}
+
+TEST_F(LongChoiceTest, ClosingTheWindowStopsTheCodeAndCloses) {
+    TSteppingClock clock;
+    TForm1& f = StartWithClock(clock);
+    f.show();
+    Pick(f, "Mach3 CNC");
+    AtNextPump([&] { f.close(); });
+    Pick(f, "Endless");
+    QApplication::processEvents();
+    // Nothing is lost by stopping the choice: no question, no message.
+    EXPECT_TRUE(dialogs_.Shown().empty());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(Caption(f), "Mach3 mill");
+    ExpectStoppedCleanly(f);
+}
+
+TEST_F(LongChoiceTest, CodeThatEndsSoonLeavesTheWindowAsItWas) {
+    // Many times the engine's hook interval, all within the same millisecond.
+    WriteScript("Busy", "DESCRIPTION = \"Busy\"\r\nDim i\r\nFor i = 1 To 200000 : Next\r\n");
+    TForm1& f = Start();
+    const TEventCounter progress(f.Form4, {QEvent::Show});
+    const TEventCounter panel(f.centralWidget(), {QEvent::EnabledChange});
+    const TEventCounter menus(f.menuBar(), {QEvent::EnabledChange});
+    for (const char* name : {"Busy", "Mach3 CNC"}) {
+        Pick(f, name);
+        EXPECT_EQ(Caption(f), name == std::string("Busy") ? "Busy" : "Mach3 mill");
+    }
+    EXPECT_EQ(progress.Count, 0);
+    EXPECT_EQ(panel.Count, 0);
+    EXPECT_EQ(menus.Count, 0);
+    EXPECT_TRUE(dialogs_.Shown().empty());
+    ExpectStoppedCleanly(f);
 }
 
 // ---- the editor ----
