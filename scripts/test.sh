@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 
 echo "== normal build"
-bash scripts/build.sh build -DPYROLUX_WERROR=ON
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+bash scripts/build.sh build -DPYROLUX_WERROR=ON -DPYROLUX_BUILD_TESTS=ON
+ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
 
 echo "== sanitizer build"
-bash scripts/build.sh build-asan -DPYROLUX_WERROR=ON -DPYROLUX_SANITIZE=ON
-ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+bash scripts/build.sh build-asan -DPYROLUX_WERROR=ON -DPYROLUX_SANITIZE=ON -DPYROLUX_BUILD_TESTS=ON
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$(nproc)"

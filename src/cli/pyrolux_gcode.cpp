@@ -260,12 +260,15 @@ public:
 
     std::optional<fs::path> ChooseOutputFile(const PostprocessorSettings& settings) override {
         if (g_stopSignal) return std::nullopt;
-        if (options_.output) return *options_.output;
-        fs::path output = options_.picture.parent_path() /
-                          (options_.picture.stem().string() + "." + settings.fileExtension);
+        const fs::path output = options_.output
+                                    ? *options_.output
+                                    : options_.picture.parent_path() /
+                                          (options_.picture.stem().string() + "." + settings.fileExtension);
+        // The same file, also through a link: the photo must never become the program.
         std::error_code ec;
         if (fs::equivalent(output, options_.picture, ec))
-            throw Error("the output " + output.string() + " would replace the picture; choose one with -o");
+            throw Error("the output " + output.string() + " would replace the picture; choose " +
+                        (options_.output ? "another" : "one") + " with -o");
         return output;
     }
 

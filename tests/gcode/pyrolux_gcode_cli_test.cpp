@@ -217,6 +217,8 @@ TEST_F(Cli, FailuresAreOneLineAndExitStatusOne) {
         {{picture.string(), "-p", "No Such Machine"}, "no post-processor"},
         {{picture.string(), "-p", failing.string()}, "Invalid procedure call or argument"},
         {{picture.string(), "-p", bmpOut.string()}, "would replace the picture"},
+        {{picture.string(), "-p", failing.string(), "-o", picture.string()},
+         "would replace the picture; choose another with -o"},
         {{picture.string(), "-p", failing.string(), "-o", noFolder},
          "Cannot create file \"" + noFolder + "\". No such file or directory"},
     };
