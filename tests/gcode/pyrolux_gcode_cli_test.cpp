@@ -171,7 +171,7 @@ TEST_F(Cli, WritesTheProgramBesideThePictureAndSummarisesInEnglish) {
               "Size of the image:4x3pix.\n",
               o.out) << "6 dark dots - 3 rows + 1";
     const std::string program = ReadFile(work / "photo.nc");
-    EXPECT_NE(std::string::npos, program.find("\r\nG0 X-0.3 Y0\r\nG1 X-0.5 S255 F300\r\n")) << program;
+    EXPECT_NE(std::string::npos, program.find("\r\nG0 X-0.4 Y0\r\nG1 X-0.6 S255 F300\r\n")) << program;
     EXPECT_EQ("", o.err) << "no progress bar when standard error is not a terminal";
 }
 

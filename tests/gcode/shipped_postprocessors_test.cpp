@@ -39,7 +39,7 @@ struct Shipped {
 };
 
 const Shipped kShipped[] = {
-    {"GRBL Laser", "nc", false, false, true, "G1 X0.1 S255 F300"},
+    {"GRBL Laser", "nc", false, false, true, "G1 X0.2 S255 F300"},
     {"Mach3 CNC", "tap", false, false, true, "G04 P1"},
     {"LinuxCNC", "ngc", false, false, true, "G4 P0.001"},
     {"Nichrome Burner", "nc", false, true, false, "G0 X1.4 Y0"},
@@ -150,10 +150,10 @@ TEST_P(ShippedPostprocessorTest, WritesValidGcodeInsideThePicturesFrame) {
 
         const auto lines = SplitCrLfLines(ReadFile(output));
         ASSERT_TRUE(lines.has_value()) << "every line ends in CR LF";
-        // A dot is burnt up to half a dot beyond its point; the nichrome lead-in lies one
-        // dot beyond the frame by design.
+        // Every move stays inside the frame that MARKER traces (strokes cross their own
+        // cells); only the nichrome lead-in lies one dot beyond it, by design.
         const double d = 0.2;
-        const double margin = shipped.nichrome ? d : d / 2 + 1e-9;
+        const double margin = shipped.nichrome ? d : 1e-9;
         const Frame frame = PictureFrame(zero, 6 * d, 4 * d);
         std::set<std::pair<double, double>> feedTargets;
         for (const std::string& line : *lines) {
