@@ -195,9 +195,15 @@ Options ParseArguments(int argc, char** argv) {
 
 // ---- the job ----------------------------------------------------------------------
 
-// A name from the program's postprocessor/ folder, or a path.
+// A name from the program's postprocessor/ folder (with or without ".ppc", as the
+// folder's listing shows it), or a path.
 fs::path PostprocessorFile(const std::string& argument) {
-    if (argument.find('/') != std::string::npos || argument.ends_with(".ppc")) return argument;
+    if (argument.find('/') != std::string::npos) return argument;
+    if (argument.ends_with(".ppc")) {
+        std::error_code ec;
+        if (fs::exists(argument, ec)) return argument;
+        return PostprocessorFolder() / argument;
+    }
     return PostprocessorFolder() / (argument + ".ppc");
 }
 

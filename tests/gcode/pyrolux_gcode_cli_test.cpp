@@ -235,9 +235,12 @@ TEST_F(Cli, FailuresAreOneLineAndExitStatusOne) {
 
 TEST_F(Cli, TakesAPostprocessorByItsNameFromTheProgramFolder) {
     const auto picture = Picture("a.bmp");
-    const Outcome o = RunProgram({picture.string(), "-p", "GRBL Laser", "--filter", "dots"});
-    EXPECT_EQ(0, o.status) << o.err;
-    EXPECT_TRUE(std::filesystem::exists(work / "a.nc"));
+    for (const char* name : {"GRBL Laser", "GRBL Laser.ppc"}) {
+        std::filesystem::remove(work / "a.nc");
+        const Outcome o = RunProgram({picture.string(), "-p", name, "--filter", "dots"});
+        EXPECT_EQ(0, o.status) << name << ": " << o.err;
+        EXPECT_TRUE(std::filesystem::exists(work / "a.nc")) << name;
+    }
 }
 
 TEST_F(Cli, CtrlCStopsTheJobAndLeavesNoFile) {
