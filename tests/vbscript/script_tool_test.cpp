@@ -59,7 +59,14 @@ TEST(ScriptTool, ReportsScriptErrorsAndExitsWithOne) {
 }
 
 TEST(ScriptTool, CtrlCInterruptsARunawayScript) {
-    Result r = RunTool("-c 'Do : n = n + 1 : Loop' 2>&1 & sleep 1; kill -INT $! ; wait $!; echo status $?");
+    // The tool prints "1" once it runs (its handler is installed by then), then loops;
+    // the interrupt is sent only after that, however slow the machine.
+    const auto out = std::filesystem::temp_directory_path() / "pyrolux_script_tool_ctrlc.txt";
+    Result r = RunTool("-e 1 -c 'Do : n = n + 1 : Loop' > '" + out.string() +
+                       "' 2>&1 & for i in $(seq 600); do grep -q 1 '" + out.string() +
+                       "' && break; sleep 0.05; done; kill -INT $! ; wait $!; echo status $?; cat '" +
+                       out.string() + "'");
+    std::filesystem::remove(out);
     EXPECT_NE(std::string::npos, r.out.find("pyrolux-script: interrupted")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("status 130")) << r.out;
 }
