@@ -127,7 +127,7 @@ void AppendNumber(std::string& line, double value) {
 
 class FloorWriter {
 public:
-    FloorWriter(GcodeOutputFile& out, double dot, int power) : out_(out), half_(dot / 2), power_(power) {}
+    FloorWriter(GcodeOutputFile& out, double dot, int power) : out_(out), dot_(dot), power_(power) {}
 
     void Pixel(double x, double y, int value) {
         if (!started_) {
@@ -143,8 +143,10 @@ public:
         lastY_ = y;
         const long s = std::lround(std::nearbyint(power_ * (255 - value) / 255.0));
         if (s <= 0) return;
-        const double x0 = x - dir_ * half_;
-        const double x1 = x + dir_ * half_;
+        // With the zero point on the left a dot burns the cell from x to x + d,
+        // crossed in the direction its row runs.
+        const double x0 = dir_ > 0 ? x : x + dot_;
+        const double x1 = dir_ > 0 ? x + dot_ : x;
         line_.clear();
         number_.clear();
         AppendNumber(number_, x0);
@@ -168,7 +170,7 @@ public:
 
 private:
     GcodeOutputFile& out_;
-    const double half_;
+    const double dot_;
     const int power_;
     bool started_ = false;
     bool feedSent_ = false;
