@@ -68,7 +68,7 @@ void WriteStoredSettings(TIniFile& ini, const TStoredSettings& s) {
 }
 
 std::string ReadPreferredEditor(const TIniFile& ini) {
-    return ini.ReadString("Editor", "preferred", "");
+    return ini.ReadString("Editor", "preferred", kDefaultPreferredEditor);
 }
 
 void WritePreferredEditor(TIniFile& ini, const std::string& editor) {

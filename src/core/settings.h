@@ -57,7 +57,9 @@ void WriteStoredSettings(TIniFile& ini, const TStoredSettings& settings);
 
 // The program's own preference beside the specified keys: the editor to start for a
 // post-processor before the desktop's default text editor (section "Editor", key
-// "preferred"; empty for none).
+// "preferred"; empty for none). By default Geany, a programmer's editor that keeps a
+// script's CR LF line ends and 8-bit text as they are, when it is installed.
+inline constexpr const char* kDefaultPreferredEditor = "geany";
 std::string ReadPreferredEditor(const TIniFile& ini);
 void WritePreferredEditor(TIniFile& ini, const std::string& editor);
 
