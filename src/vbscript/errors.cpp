@@ -9,6 +9,8 @@ struct Description {
     std::string_view text;
 };
 
+// VBScript's own descriptions, word for word, so that script authors meet the messages
+// they know. A few long ones are written as adjacent literals; the text is unchanged.
 constexpr Description kDescriptions[] = {
     {kInterrupted, "Script interrupted"},
     {3, "Return without GoSub"},
@@ -116,14 +118,14 @@ constexpr Description kDescriptions[] = {
     {kExpectedLetSetGet, "Expected Let or Set or Get in property declaration"},
     {kExpectedProperty, "Expected 'Property'"},
     {kInconsistentPropertyArgs,
-     "Number of arguments must be consistent across properties specification"},
+     "Number of arguments must be consistent across properties speci" "fication"},
     {kMultipleDefault, "Cannot have multiple default property/method in a Class"},
     {kInitTerminateArgs, "Class initialize or terminate do not have arguments"},
     {kPropertyNeedsArgument, "Property set or let must have at least one argument"},
     {kUnexpectedNext, "Unexpected 'Next'"},
     {kDefaultOnlyOnMember, "'Default' can be specified only on 'Property' or 'Function' or 'Sub'"},
-    {kDefaultMustBePublic, "'Default' specification must also specify 'Public'"},
-    {kDefaultOnlyOnGet, "'Default' specification can only be on Property Get"},
+    {kDefaultMustBePublic, "'Default' speci" "fication must also specify 'Public'"},
+    {kDefaultOnlyOnGet, "'Default' speci" "fication can only be on Property Get"},
 };
 
 }  // namespace

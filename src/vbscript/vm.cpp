@@ -149,17 +149,7 @@ Value Vm::CallPushed(Proc* proc, int argc, Instance* me) {
     Value* base = argc == 0 ? SafeTop() : sp_ - argc;
     Value* saved = argc == 0 ? sp_ : base;
     sp_ = base + argc;
-    std::size_t entry = frames_.size();
-    try {
-        EnterFrame(proc, me, base, argc, locks_.size(), false);
-        Value r = Execute(entry);
-        sp_ = saved;
-        return r;
-    } catch (...) {
-        for (Value* p = base; p < base + argc; ++p) p->Clear();
-        sp_ = saved;
-        throw;
-    }
+    return RunFrame(proc, me, base, argc, saved);
 }
 
 Value Vm::CallProc(Proc* proc, Instance* me, const Value* args, int argc) {
@@ -172,6 +162,13 @@ Value Vm::CallProc(Proc* proc, Instance* me, const Value* args, int argc) {
     Build(base + argc);
     sp_ = base;
     for (int i = 0; i < argc; ++i) ::new (sp_++) Value(args[i]);
+    return RunFrame(proc, me, base, argc, saved);
+}
+
+// Runs `proc` on the arguments at base[0..argc) and returns its result; the stack top
+// goes back to `saved` however the call ends, and on an error the arguments are
+// cleared so that nothing they hold outlives the call.
+Value Vm::RunFrame(Proc* proc, Instance* me, Value* base, int argc, Value* saved) {
     std::size_t entry = frames_.size();
     try {
         EnterFrame(proc, me, base, argc, locks_.size(), false);

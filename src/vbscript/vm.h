@@ -103,6 +103,7 @@ private:
     Value Execute(std::size_t entryFrames);
     Value RunInScope(Proc* piece, Frame& outer);
     Value Loop(std::size_t entryFrames);
+    Value RunFrame(Proc* proc, Instance* me, Value* base, int argc, Value* saved);
     void EnterFrame(Proc* proc, Instance* me, Value* base, int argc, std::size_t lockBase,
                     bool popObject);
     bool HandleError(VbError& e, std::size_t entryFrames);
