@@ -33,8 +33,7 @@
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
 #include "image/bitmap.h"
-#include "image/bmp.h"
-#include "image/jpeg.h"
+#include "image/picture_file.h"
 #include "quickPixel/quick_pixels.h"
 #include "vbscript/script_control.h"
 
@@ -207,21 +206,13 @@ fs::path PostprocessorFile(const std::string& argument) {
     return PostprocessorFolder() / (argument + ".ppc");
 }
 
-bool HasBmpExtension(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".bmp";
-}
-
 TBitmap LoadPicture(const fs::path& path, Filter filter) {
     TBitmap picture;
     try {
-        picture = HasBmpExtension(path) ? LoadBmpFile(path) : LoadJpegFile(path);
+        picture = LoadPictureFile(path);
     } catch (const std::exception& e) {
         throw Error(path.string() + ": " + e.what());
     }
-    picture.SetPixelFormat(TPixelFormat::pf32bit);
     if (filter == Filter::Dots) DitherToDots(picture, picture);
     if (filter == Filter::BlackAndWhite) BlackAndWhite(picture, picture);
     return picture;

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace pyrolux {
 namespace {

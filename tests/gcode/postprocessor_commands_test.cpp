@@ -4,7 +4,7 @@
 
 #include "core/error.h"
 #include "fake_script_host.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace pyrolux {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/error.h"
 #include "core/program_folder.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace pyrolux {
 namespace {

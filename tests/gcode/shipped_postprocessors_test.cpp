@@ -17,7 +17,7 @@
 #include "gcode/postprocessor_file.h"
 #include "gcode/postprocessor_commands.h"
 #include "gcode_checks.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace pyrolux {
 namespace {

@@ -1,0 +1,104 @@
+// The post-processor commands of the main window: choosing a post-processor in the
+// list (its description goes to the scrolling line), editing its script, opening the
+// folder of the scripts, and the laser power input box.
+//
+// Choosing runs the script's top-level code, which may run long or for ever: it runs
+// under the script guard, which shows the progress window with Cancel once it has run
+// about half a second.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QComboBox>
+#include <QLCDNumber>
+#include <QSlider>
+
+#include "window/dialogs.h"
+#include "core/error.h"
+#include "window/form1.h"
+#include "core/text_encoding.h"
+#include "gcode/postprocessor_commands.h"
+#include "gcode/postprocessor_file.h"
+#include "gcode/script_host.h"
+#include "window/editor_launcher.h"
+#include "window/scroll_text.h"
+#include "vbscript/script_control.h"
+
+namespace pyrolux {
+
+// The program's VBScript engine with the host that the post-processor commands and the
+// generator talk to.
+struct TScriptModule {
+    vbs::ScriptControl Control;
+    ScriptControlHost Host{Control};
+};
+
+namespace {
+
+constexpr const char* kPowerCaption = "Pyrolux";
+constexpr const char* kPowerPrompt = "Введите значение мощности";
+
+// Code that ends sooner shows no progress window at all.
+constexpr std::uint64_t kChoiceProgressDelayMs = 500;
+constexpr TText kLoadingCaption = {"Загружаю постпроцессор...", "Loading the post-processor..."};
+constexpr TText kLoadingCancelled = {"Загрузка постпроцессора прервана.",
+                                     "Loading the post-processor was cancelled."};
+
+// The list's text: the name of the chosen post-processor, or the prompt.
+std::string Choice(const QComboBox* list) { return list->currentText().toStdString(); }
+
+}  // namespace
+
+ScriptControlHost& TForm1::PostprocessorHost() {
+    if (!scriptModule_) scriptModule_ = std::make_shared<TScriptModule>();
+    return scriptModule_->Host;
+}
+
+void TForm1::cbb1Change() {
+    const std::filesystem::path script = PostprocessorFolder() / (Choice(cbb1) + ".ppc");
+    std::string description;
+    TScriptGuard guard(*this);
+    guard.ShowProgressAfter(kChoiceProgressDelayMs, Text(kLoadingCaption));
+    try {
+        description = ChoosePostprocessor(PostprocessorHost(), script);
+    } catch (const GenerationCancelled&) {
+        // The description line keeps the text it had.
+        guard.Finish();
+        if (!guard.Closing()) Environment.Dialogs.ShowMessage(Text(kLoadingCancelled));
+        return;
+    }
+    guard.Finish();
+    // The script's bytes are 8-bit text; the line shows them as the user wrote them.
+    vrscrltxt1->SetCaption(QString::fromStdString(DecodeText(description)));
+}
+
+void TForm1::btn34Click() {
+    const std::string choice = Choice(cbb1);
+    if (choice == kNoPostprocessorChoice) {
+        Environment.Dialogs.ShowMessage(std::string(kNoPostprocessorMessage));
+        return;
+    }
+    const std::filesystem::path script = PostprocessorPath(choice);
+    // An editor or the desktop handed a file that is not there would open nothing, or
+    // an empty new file, without a word.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(script, ec)) throw Error("File not found");
+    OpenInEditor(script, PreferredEditor, Environment.UrlOpener);
+}
+
+void TForm1::N23Click() { Environment.UrlOpener.Open(LocalFileUrl(PostprocessorFolder())); }
+
+void TForm1::vrnm1Click() {
+    const std::optional<std::string> answer =
+        Environment.Dialogs.InputBox(kPowerCaption, kPowerPrompt, "");
+    // Cancelling gives an empty answer, which counts as 255. An answer that is no
+    // integer raises its message here, and the power stays as it was.
+    const std::int32_t power = LaserPowerFromAnswer(answer.value_or(""));
+    vrnm1->display(power);
+    vrsldr1->setValue(power);
+}
+
+}  // namespace pyrolux

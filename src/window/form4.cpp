@@ -1,0 +1,116 @@
+#include "window/form4.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace pyrolux {
+namespace {
+
+constexpr int kClientWidth = 473;
+constexpr int kClientHeight = 52;
+// The Cancel button to the right of the bar, inside the outline.
+constexpr int kButtonWidth = 72;
+constexpr int kButtonHeight = 22;
+constexpr int kMargin = 8;
+
+}  // namespace
+
+bool CompositorDrawsTransparency() {
+    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
+TForm4::TForm4(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      owner_(owner),
+      transparent_(CompositorDrawsTransparency()) {
+    setObjectName("Form4");
+    setWindowTitle(QStringLiteral("Обрабатываю точки...."));
+    setFixedSize(kClientWidth, kClientHeight);
+    if (transparent_) setAttribute(Qt::WA_TranslucentBackground);
+
+    lbl1 = new QLabel(QStringLiteral("Обрабатываю точки....."), this);
+    lbl1->setObjectName("lbl1");
+    lbl1->setAlignment(Qt::AlignCenter);
+    lbl1->setGeometry(kMargin, 4, kClientWidth - 2 * kMargin - 5, 18);
+
+    const int buttonLeft = kClientWidth - 5 - kMargin - kButtonWidth;
+    pb1 = new QProgressBar(this);
+    pb1->setObjectName("pb1");
+    pb1->setTextVisible(false);
+    pb1->setGeometry(kMargin, 25, buttonLeft - 2 * kMargin, 16);
+    pb1->setStyleSheet(QStringLiteral(
+        "QProgressBar { border: 1px solid #707070; background: #e8e8e8; }"
+        "QProgressBar::chunk { background: #2fa82f; }"));
+
+    btn1 = new QPushButton(QStringLiteral("Отмена"), this);
+    btn1->setObjectName("btn1");
+    btn1->setAutoDefault(false);
+    btn1->setGeometry(buttonLeft, 22, kButtonWidth, kButtonHeight);
+    connect(btn1, &QPushButton::clicked, this, [this] { RequestCancel(); });
+}
+
+void TForm4::ShowCentred() {
+    if (owner_) {
+        QRect area = owner_->frameGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+    raise();
+}
+
+void TForm4::Start(int maximum) {
+    running_ = true;
+    cancelRequested_ = false;
+    // The position first: a range that shrinks below it would move it anyway.
+    pb1->setValue(0);
+    pb1->setRange(0, std::max(maximum, 0));
+    pb1->setValue(0);
+    btn1->setEnabled(true);
+    ShowCentred();
+}
+
+void TForm4::SetPosition(int position) {
+    pb1->setValue(std::clamp(position, pb1->minimum(), pb1->maximum()));
+}
+
+void TForm4::Finish() {
+    running_ = false;
+    hide();
+}
+
+void TForm4::RequestCancel() {
+    if (!running_ || cancelRequested_) return;
+    cancelRequested_ = true;
+    // One request is enough; the job stops at its next look.
+    btn1->setEnabled(false);
+    if (OnCancel) OnCancel();
+}
+
+void TForm4::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!transparent_) painter.fillRect(rect(), palette().window());
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    // The rectangle from (0, 0) to (width - 5, height - 5), its right and bottom edges
+    // exclusive as the window system draws them: QPainter's outline includes both ends.
+    painter.drawRect(0, 0, width() - 6, height() - 6);
+}
+
+void TForm4::closeEvent(QCloseEvent* event) {
+    // Closing the window while a job runs (a window manager's close key) is a cancel;
+    // the window goes when the job has stopped.
+    if (running_) {
+        event->ignore();
+        RequestCancel();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace pyrolux

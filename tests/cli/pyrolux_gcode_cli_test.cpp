@@ -1,0 +1,274 @@
+// pyrolux-gcode as a user runs it: exit statuses, messages, the files it writes.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "image/bitmap.h"
+#include "image/bmp.h"
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace pyrolux {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+const std::filesystem::path kProgram = std::filesystem::path(PYROLUX_BIN_DIR) / "pyrolux-gcode";
+const std::filesystem::path kShippedFolder = PYROLUX_SHIPPED_POSTPROCESSORS;
+
+struct Outcome {
+    int status = -1;  // the exit status, or -1 when ended by a signal
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    // Starts the program with the arguments, its output going to files in the folder.
+    pid_t Start(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {kProgram.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // The program gets the stop signals' default handling, as from an interactive
+        // shell, even where the test itself runs with them ignored (a background job).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        pid_t pid = -1;
+        const int error =
+            posix_spawn(&pid, kProgram.c_str(), &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(0, error) << "cannot start " << kProgram;
+        return pid;
+    }
+
+    // Waits for the program to end; one that has not ended after a minute is killed,
+    // so that a program that ignores its stop signal fails the test instead of hanging it.
+    Outcome Wait(pid_t pid) {
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the program did not end";
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        Outcome o;
+        if (WIFEXITED(status)) o.status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
+        o.out = ReadFile(outPath_);
+        o.err = ReadFile(errPath_);
+        return o;
+    }
+
+    Outcome RunProgram(const std::vector<std::string>& args) { return Wait(Start(args)); }
+
+    // A picture of w x h dots, black on the left half, white on the right.
+    std::filesystem::path Picture(const std::string& name, int w = 4, int h = 3) {
+        TBitmap picture(w, h, TPixelFormat::pf32bit);
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c)
+                std::fill_n(picture.ScanLine(r) + 4 * c, 3, c < w / 2 ? 0 : 255);
+        const auto path = work / name;
+        SaveBmpFile(picture, path);
+        return path;
+    }
+
+    std::filesystem::path Script(const std::string& name, const std::string& text) {
+        const auto path = work / name;
+        WriteFile(path, text);
+        return path;
+    }
+
+    std::filesystem::path Grbl() {
+        const auto path = work / "grbl.ppc";
+        std::filesystem::copy_file(kShippedFolder / "GRBL Laser.ppc", path);
+        return path;
+    }
+
+    TempFolder logs;
+    TempFolder work;
+
+private:
+    std::filesystem::path outPath_ = logs / "out";
+    std::filesystem::path errPath_ = logs / "err";
+};
+
+TEST_F(Cli, HelpExplainsEveryOption) {
+    const Outcome o = RunProgram({"--help"});
+    EXPECT_EQ(0, o.status);
+    for (const char* option : {"-p", "-o", "--dot-size", "--feed", "--burn-time", "--power", "--zero",
+                               "--contour", "--filter", "bottom-left", "top-left", "bottom-right",
+                               "top-right", "centre", "none", "dots", "bw"})
+        EXPECT_NE(std::string::npos, o.out.find(option)) << option;
+}
+
+TEST_F(Cli, ABadCommandLineIsExitStatusTwo) {
+    const std::string picture = Picture("a.bmp").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "no picture given"},
+        {{picture}, "no post-processor given"},
+        {{picture, "-p"}, "-p needs a value"},
+        {{picture, "-p", "x", "--speed", "3"}, "unknown option --speed"},
+        {{picture, "-p", "x", "--zero", "middle"}, "--zero must be"},
+        {{picture, "-p", "x", "--filter=blur"}, "--filter must be"},
+        {{picture, "-p", "x", "--feed", "fast"}, "--feed: 'fast' is not a valid integer value"},
+        {{picture, "-p", "x", "--dot-size", "0,2"}, "--dot-size: '0,2' is not a valid floating point value"},
+        {{picture, "-p", "x", "--dot-size", "0"}, "--dot-size must be greater than 0"},
+        {{picture, "-p", "x", "--power", "70000"}, "--power must be from 0 to 65535"},
+        {{picture, "-p", "x", "--contour", "0"}, "--contour must be from 1"},
+        {{picture, picture, "-p", "x"}, "more than one picture"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = RunProgram(c.args);
+        EXPECT_EQ(2, o.status) << c.message;
+        EXPECT_NE(std::string::npos, o.err.find(c.message)) << o.err;
+        EXPECT_EQ(1, std::count(o.err.begin(), o.err.end(), '\n')) << "one line: " << o.err;
+    }
+}
+
+TEST_F(Cli, WritesTheProgramBesideThePictureAndSummarisesInEnglish) {
+    const auto picture = Picture("photo.BMP");
+    const Outcome o = RunProgram({picture.string(), "-p", Grbl().string(), "--zero", "top-right"});
+    ASSERT_EQ(0, o.status) << o.err;
+    EXPECT_EQ("Programm photo.nc successfully created !\n"
+              "Program creation time: 0min. 0sec.\n"
+              "Number of points in the program: 4pcs.\n"
+              "Size of the image:4x3pix.\n",
+              o.out) << "6 dark dots - 3 rows + 1";
+    const std::string program = ReadFile(work / "photo.nc");
+    EXPECT_NE(std::string::npos, program.find("\r\nG0 X-0.4 Y0\r\nG1 X-0.6 S255 F300\r\n")) << program;
+    EXPECT_EQ("", o.err) << "no progress bar when standard error is not a terminal";
+}
+
+TEST_F(Cli, OutputReplacesAnExistingFileAndOptionsReachTheScript) {
+    const auto picture = Picture("photo.jpg.bmp");
+    const auto script = Script("params.ppc",
+                               "FILE_EXTENSION = \"txt\"\r\n"
+                               "Function StartNC()\r\n"
+                               "  StartNC = \"F\" & Feedrate & \" T\" & Burn_time & \" D\" & Pixel_Size & _\r\n"
+                               "    \" P\" & LaserPower & \" C\" & CutContur & \" N\" & CutVal\r\n"
+                               "End Function\r\n"
+                               "Function EndNC()\r\n  EndNC = \"end\"\r\nEnd Function\r\n"
+                               "Function GetPixel(x, y, v)\r\n  GetPixel = \"\"\r\nEnd Function\r\n"
+                               "Function RAPID_MOVE(x, y, f)\r\n  RAPID_MOVE = \"\"\r\nEnd Function\r\n"
+                               "Function FEED_MOVE(x, y, f)\r\n  FEED_MOVE = \"\"\r\nEnd Function\r\n");
+    const auto output = work / "out.gcode";
+    WriteFile(output, "old");
+    const Outcome o = RunProgram({picture.string(), "-p", script.string(), "-o", output.string(), "--feed",
+                                  "0x10", "--burn-time", "5", "--dot-size", "0.5", "--power", "1000",
+                                  "--contour=3"});
+    ASSERT_EQ(0, o.status) << o.err;
+    EXPECT_EQ("F16 T5 D0.5 P1000 C-1 N3\r\n\r\nend\r\n", ReadFile(output));
+    EXPECT_NE(std::string::npos, o.out.find("Programm out.gcode successfully created !"));
+}
+
+TEST_F(Cli, FailuresAreOneLineAndExitStatusOne) {
+    const auto picture = Picture("a.bmp");
+    const auto failing = Script("fails.ppc",
+                                "FILE_EXTENSION = \"nc\"\r\n"
+                                "Function GetPixel(x, y, v)\r\n"
+                                "  If x > 0.3 Then Err.Raise 5\r\n"
+                                "  GetPixel = \"G0\"\r\n"
+                                "End Function\r\n");
+    const std::string pictureBytes = ReadFile(picture);
+    const auto bmpOut = Script("bmp.ppc", "FILE_EXTENSION = \"bmp\"\r\n");
+    const std::string noFolder = (work / "missing" / "a.nc").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{(work / "missing.bmp").string(), "-p", failing.string()}, "missing.bmp: File not found"},
+        {{picture.string(), "-p", "No Such Machine"}, "no post-processor"},
+        {{picture.string(), "-p", failing.string()}, "Invalid procedure call or argument"},
+        {{picture.string(), "-p", bmpOut.string()}, "would replace the picture"},
+        {{picture.string(), "-p", failing.string(), "-o", picture.string()},
+         "would replace the picture; choose another with -o"},
+        {{picture.string(), "-p", failing.string(), "-o", noFolder},
+         "Cannot create file \"" + noFolder + "\". No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = RunProgram(c.args);
+        EXPECT_EQ(1, o.status) << c.message;
+        EXPECT_NE(std::string::npos, o.err.find(c.message)) << o.err;
+        EXPECT_EQ(1, std::count(o.err.begin(), o.err.end(), '\n')) << "one line: " << o.err;
+    }
+    EXPECT_EQ((std::vector<std::string>{"a.bmp", "bmp.ppc", "fails.ppc"}), work.Names())
+        << "no partial program";
+    EXPECT_EQ(pictureBytes, ReadFile(picture)) << "the picture is kept";
+}
+
+TEST_F(Cli, TakesAPostprocessorByItsNameFromTheProgramFolder) {
+    const auto picture = Picture("a.bmp");
+    for (const char* name : {"GRBL Laser", "GRBL Laser.ppc"}) {
+        std::filesystem::remove(work / "a.nc");
+        const Outcome o = RunProgram({picture.string(), "-p", name, "--filter", "dots"});
+        EXPECT_EQ(0, o.status) << name << ": " << o.err;
+        EXPECT_TRUE(std::filesystem::exists(work / "a.nc")) << name;
+    }
+}
+
+TEST_F(Cli, CtrlCStopsTheJobAndLeavesNoFile) {
+    const auto picture = Picture("a.bmp");
+    const auto endless = Script("endless.ppc",
+                                "FILE_EXTENSION = \"nc\"\r\n"
+                                "Function GetPixel(x, y, v)\r\n"
+                                "  Do\r\n"
+                                "  Loop\r\n"
+                                "End Function\r\n");
+    // Ctrl-C, a kill, and the terminal closing, each while a script call runs.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const pid_t pid = Start({picture.string(), "-p", endless.string()});
+        // The job has begun once its temporary output file exists.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool started = false;
+        while (!started && std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& name : work.Names()) started |= name.ends_with(".part");
+            if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(started) << signal;
+        ::kill(pid, signal);
+        const Outcome o = Wait(pid);
+        EXPECT_EQ(signal, o.signal) << "ends through the signal, status " << o.status;
+        EXPECT_NE(std::string::npos, o.err.find("cancelled")) << o.err;
+        EXPECT_EQ((std::vector<std::string>{"a.bmp", "endless.ppc"}), work.Names()) << signal;
+    }
+}
+
+}  // namespace
+}  // namespace pyrolux
