@@ -18,7 +18,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: pyrolux-script [FILE.ppc | -c CODE | -e EXPR | -r NAME [ARG ...]] ...\n"
+    "Usage: pyrolux-script [FILE.ppc | -c CODE | -e EXPR | -r NAME [ARG ...] |\n"
+    "                       --disassemble NAME] ...\n"
     "\n"
     "Runs post-processor code in the script host, operand by operand, on one module:\n"
     "  FILE.ppc      add the file's code (its global statements run at once)\n"
@@ -29,6 +30,9 @@ constexpr const char* kUsage =
     "                -r or --, and print its result on a line of its own. An argument\n"
     "                that reads as an integer is passed as a Long, one with a decimal\n"
     "                point or exponent as a Double, anything else as a String.\n"
+    "  --disassemble NAME\n"
+    "                print the compiled code of the procedure NAME, one instruction a\n"
+    "                line with its line number in the piece and its operands\n"
     "  --            ends the arguments of -r\n"
     "  --help        show this text\n"
     "\n"
@@ -68,7 +72,9 @@ vbs::ScriptArg ParseArg(const std::string& text) {
     return text;
 }
 
-bool IsOperandStart(std::string_view a) { return a == "-c" || a == "-e" || a == "-r" || a == "--"; }
+bool IsOperandStart(std::string_view a) {
+    return a == "-c" || a == "-e" || a == "-r" || a == "--disassemble" || a == "--";
+}
 
 }  // namespace
 
@@ -93,7 +99,7 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
             if (a == "--") continue;
-            if (a == "-c" || a == "-e" || a == "-r") {
+            if (a == "-c" || a == "-e" || a == "-r" || a == "--disassemble") {
                 if (i + 1 >= args.size()) {
                     std::cerr << "pyrolux-script: " << a << " needs a value\n" << kUsage;
                     return 2;
@@ -101,6 +107,8 @@ int main(int argc, char** argv) {
                 const std::string& value = args[++i];
                 if (a == "-c") {
                     control.AddCode(value);
+                } else if (a == "--disassemble") {
+                    std::cout << control.Disassemble(value);
                 } else if (a == "-e") {
                     std::string result = control.Eval(value);
                     std::cout << result << '\n';

@@ -9,11 +9,9 @@
 #include <cstdint>
 #include <string>
 
-namespace pyrolux {
+#include "core/zero_point.h"
 
-// Where the machine's X0 Y0 lies relative to the picture (the zero-point radio
-// buttons: rb18 centre, rb1 bottom-left, rb2 top-left, rb3 bottom-right, rb4 top-right).
-enum class ZeroPoint { Centre, BottomLeft, TopLeft, BottomRight, TopRight };
+namespace pyrolux {
 
 struct GcodeJob {
     std::string feedRate = "300";    // mm/min (edt8)

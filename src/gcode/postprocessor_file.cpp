@@ -34,7 +34,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 std::filesystem::path PostprocessorFolder() { return ProgramFolder() / "postprocessor"; }
 
 std::filesystem::path PostprocessorPath(std::string_view choice) {
-    if (choice == kNoPostprocessorChoice) throw Error(std::string(kNoPostprocessorMessage));
+    if (choice == kNoPostProcessor) throw Error(std::string(kNoPostprocessorMessage));
     return PostprocessorFolder() / (std::string(choice) + ".ppc");
 }
 

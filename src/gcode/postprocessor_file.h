@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/settings.h"
+
 namespace pyrolux {
 
-// The post-processor list's prompt: no post-processor has been chosen yet.
-inline constexpr std::string_view kNoPostprocessorChoice = "<Сделайте выбор>";
 // What the commands say when the list still shows the prompt.
 inline constexpr std::string_view kNoPostprocessorMessage = "Не выбран постпроцессор !";
 

@@ -76,23 +76,23 @@ void DrawRulers(TCanvas& canvas, int width, int height, const TViewLayout& layou
     TRuler horizontal{};
     TPoint corner{};
     switch (layout.Corner) {
-        case TZeroCorner::None: return;
-        case TZeroCorner::BottomLeft:
+        case ZeroPoint::Centre: return;
+        case ZeroPoint::BottomLeft:
             corner = {x0, y1};
             vertical = {{x0, y1}, {x0, y0}, corner, {0, -1}, {-1, 0}, height, {-30, -6}, 1};
             horizontal = {{x0, y1}, {x1, y1}, corner, {1, 0}, {0, 1}, width, {-3, 15}, 1};
             break;
-        case TZeroCorner::BottomRight:
+        case ZeroPoint::BottomRight:
             corner = {x1, y1};
             vertical = {{x1, y1}, {x1, y0}, corner, {0, -1}, {1, 0}, height, {20, -6}, 1};
             horizontal = {{x0, y1}, {x1, y1}, corner, {-1, 0}, {0, 1}, width, {-3, 15}, -1};
             break;
-        case TZeroCorner::TopLeft:
+        case ZeroPoint::TopLeft:
             corner = {x0, y0};
             vertical = {{x0, y0}, {x0, y1}, corner, {0, 1}, {-1, 0}, height, {-30, -6}, -1};
             horizontal = {{x0, y0}, {x1, y0}, corner, {1, 0}, {0, -1}, width, {-3, -25}, 1};
             break;
-        case TZeroCorner::TopRight:
+        case ZeroPoint::TopRight:
             corner = {x1, y0};
             vertical = {{x1, y0}, {x1, y1}, corner, {0, 1}, {1, 0}, height, {15, -6}, -1};
             horizontal = {{x1, y0}, {x0, y0}, corner, {-1, 0}, {0, -1}, width, {-3, -25}, -1};
@@ -104,14 +104,6 @@ void DrawRulers(TCanvas& canvas, int width, int height, const TViewLayout& layou
 }
 
 }  // namespace
-
-TZeroCorner ZeroCornerOf(bool bottomLeft, bool bottomRight, bool topLeft, bool topRight) {
-    if (bottomLeft) return TZeroCorner::BottomLeft;
-    if (bottomRight) return TZeroCorner::BottomRight;
-    if (topLeft) return TZeroCorner::TopLeft;
-    if (topRight) return TZeroCorner::TopRight;
-    return TZeroCorner::None;
-}
 
 int RulerMillimetres(long long s, double dotsPerMm) {
     return static_cast<int>(RoundHalfEven(static_cast<long double>(s) / dotsPerMm));

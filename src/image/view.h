@@ -19,11 +19,10 @@
 #include <QFont>
 #include <QImage>
 
+#include "core/zero_point.h"
 #include "image/bitmap.h"
 
 namespace pyrolux {
-
-enum class TZeroCorner { None, BottomLeft, BottomRight, TopLeft, TopRight };
 
 struct TViewLayout {
     int Width = 0;  // the picture area
@@ -32,15 +31,12 @@ struct TViewLayout {
     int OffsetY = 0;
     double DotsPerMm = 0;
     int DotsPerMmRounded = 0;
-    TZeroCorner Corner = TZeroCorner::None;
+    ZeroPoint Corner = ZeroPoint::Centre;  // Centre: no rulers and no zero mark
 };
 
 // Makes `view` a 32-bit frame of the layout's size and composes the view of `picture`
 // in it.
 void ComposeView(TBitmap& view, const TBitmap& picture, const TViewLayout& layout);
-
-// The zero corner that the four zero-point flags choose; None when none is set.
-TZeroCorner ZeroCornerOf(bool bottomLeft, bool bottomRight, bool topLeft, bool topRight);
 
 // The label of a long tick s pixels from the zero point: s / dotsPerMm rounded to the
 // nearest integer, halves to even.

@@ -26,7 +26,7 @@ double LocalNow(double* secondsToday = nullptr) {
     if (secondsToday) {
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch())
                       .count() % 1000;
-        *secondsToday = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + ms / 1000.0;
+        *secondsToday = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + static_cast<double>(ms) / 1000.0;
     }
     return serial;
 }

@@ -1,5 +1,7 @@
 #include "vbscript/script_control.h"
 
+#include "vbscript/disassembler.h"
+
 #include "vbscript/compiler.h"
 #include "vbscript/convert.h"
 #include "vbscript/errors.h"
@@ -147,6 +149,14 @@ void ScriptControl::RequestInterrupt() noexcept {
 
 void ScriptControl::ClearInterrupt() noexcept {
     impl_->interrupt.store(false, std::memory_order_relaxed);
+}
+
+std::string ScriptControl::Disassemble(std::string_view procedure) {
+    Vm& vm = impl_->Module();
+    const int slot = vm.FindGlobal(procedure);
+    if (slot < 0 || !vm.GlobalAt(slot).proc)
+        throw ScriptError(35, "Sub or Function not defined: '" + std::string(procedure) + "'", 0);
+    return vbs::Disassemble(*vm.GlobalAt(slot).proc, vm);
 }
 
 }  // namespace vbs

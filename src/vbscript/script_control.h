@@ -76,6 +76,10 @@ public:
     // The result's text stays valid until the next call on this control.
     std::string_view Run(std::string_view procedure, std::span<const ScriptArg> args);
 
+    // The compiled code of a procedure of the module, one instruction a line (what the
+    // compiler made of it, for script authors); an error when no such procedure exists.
+    std::string Disassemble(std::string_view procedure);
+
     // Called by the engine at least every few thousand executed instructions (on
     // backward jumps and calls), from inside AddCode, Eval and Run. The hook may throw
     // any exception: it propagates out of the running operation, and the control stays

@@ -116,7 +116,7 @@ void TForm1::btn1Click() {
     if (!Shared.LangText[37].empty())
         Form4->lbl1->setText(QString::fromStdString(Shared.LangText[37]));
     const std::string choice = cbb1->currentText().toStdString();
-    if (choice == kNoPostprocessorChoice) {
+    if (choice == kNoPostProcessor) {
         Environment.Dialogs.ShowMessage(std::string(kNoPostprocessorMessage));
         return;
     }

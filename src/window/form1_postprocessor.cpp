@@ -77,7 +77,7 @@ void TForm1::cbb1Change() {
 
 void TForm1::btn34Click() {
     const std::string choice = Choice(cbb1);
-    if (choice == kNoPostprocessorChoice) {
+    if (choice == kNoPostProcessor) {
         Environment.Dialogs.ShowMessage(std::string(kNoPostprocessorMessage));
         return;
     }

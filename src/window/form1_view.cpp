@@ -53,7 +53,7 @@ void TForm1::redraw(const TBitmap& bitmap) {
     layout.OffsetY = Shared.ViewOffsetY;
     layout.DotsPerMm = Shared.DotsPerMm;
     layout.DotsPerMmRounded = Shared.DotsPerMmRounded;
-    layout.Corner = ZeroCornerOf(Shared.ZeroBottomLeft, Shared.ZeroBottomRight, Shared.ZeroTopLeft,
+    layout.Corner = ZeroPointOf(Shared.ZeroBottomLeft, Shared.ZeroTopLeft, Shared.ZeroBottomRight,
                                  Shared.ZeroTopRight);
     ComposeView(Shared.ViewBitmap, bitmap, layout);
     ShowViewBitmap();

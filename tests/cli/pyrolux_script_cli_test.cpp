@@ -58,6 +58,17 @@ TEST(ScriptTool, ReportsScriptErrorsAndExitsWithOne) {
     EXPECT_NE(std::string::npos, r.out.find("Usage: pyrolux-script"));
 }
 
+TEST(ScriptTool, DisassemblesAProcedureAndRefusesAMissingOne) {
+    Result r = RunTool("-c 'Function F(x) : F = \"G1 X\" & x & \" Y\" & x : End Function' --disassemble F");
+    EXPECT_EQ(0, r.status) << r.out;
+    // One line an instruction: the joined text is one Concat of its four parts.
+    EXPECT_NE(std::string::npos, r.out.find("Concat")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("4 parts")) << r.out;
+    r = RunTool("--disassemble Missing");
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("error 35: Sub or Function not defined: 'Missing'\n", r.out);
+}
+
 TEST(ScriptTool, CtrlCInterruptsARunawayScript) {
     // The tool prints "1" once it runs (its handler is installed by then), then loops;
     // the interrupt is sent only after that, however slow the machine.

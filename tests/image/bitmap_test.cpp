@@ -285,7 +285,9 @@ std::vector<TColor> SampleColors() {
     std::vector<TColor> colors;
     for (int r : levels)
         for (int g : levels)
-            for (int b : levels) colors.push_back(RGBColor(r, g, b));
+            for (int b : levels)
+                colors.push_back(RGBColor(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                          static_cast<std::uint8_t>(b)));
     return colors;
 }
 
@@ -494,7 +496,10 @@ TEST(Bitmap, SetSizeKeepsTheTopLeftPartAndMakesNewPixelsWhite) {
         for (int x = 0; x < 3; ++x)
             for (int k = 0; k < 3; ++k)
                 b.ScanLine(y)[3 * x + k] = static_cast<std::uint8_t>(10 * y + x);
-    auto c = [](int v) { return RGBColor(v, v, v); };
+    auto c = [](int v) {
+        const auto g = static_cast<std::uint8_t>(v);
+        return RGBColor(g, g, g);
+    };
 
     b.SetSize(5, 3);
     const TColor w = clWhite;

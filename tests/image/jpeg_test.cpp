@@ -285,7 +285,8 @@ TEST(JpegDecode, GreyStaysGreyPixelForPixel) {
         for (int x = 0; x < b.Width(); ++x) {
             const TColor c = At(b, x, y);
             ASSERT_TRUE(RedOf(c) == GreenOf(c) && GreenOf(c) == BlueOf(c)) << x << ", " << y;
-            ASSERT_TRUE(Near(c, RGBColor(x * 10 + y, x * 10 + y, x * 10 + y), 6)) << x << ", " << y;
+            const auto g = static_cast<std::uint8_t>(x * 10 + y);
+            ASSERT_TRUE(Near(c, RGBColor(g, g, g), 6)) << x << ", " << y;
         }
 }
 

@@ -28,7 +28,7 @@ TBitmap WhitePicture(int width, int height) {
     return picture;
 }
 
-TViewLayout Layout(int pictureWidth, int pictureHeight, double dotSizeMm, TZeroCorner corner) {
+TViewLayout Layout(int pictureWidth, int pictureHeight, double dotSizeMm, ZeroPoint corner) {
     TViewLayout layout;
     layout.Width = pictureWidth + 2 * X0 + 40;
     layout.Height = pictureHeight + 2 * Y0 + 20;
@@ -106,7 +106,7 @@ TEST(ComposeView, FillsTheFrameWithTheMenuColourAndCutsThePictureOff) {
 
 TEST(ComposeView, CentreZeroPointDrawsNoRulersAndNoMark) {
     TBitmap picture = WhitePicture(120, 80);
-    TViewLayout layout = Layout(120, 80, 0.1, TZeroCorner::None);
+    TViewLayout layout = Layout(120, 80, 0.1, ZeroPoint::Centre);
     TBitmap view;
     ComposeView(view, picture, layout);
     for (int y = 0; y < view.Height(); ++y)
@@ -121,7 +121,7 @@ TEST(ComposeView, CentreZeroPointDrawsNoRulersAndNoMark) {
 // last column of the table: where the long tick at s = 100 of the horizontal ruler
 // starts and which way it points.
 struct TCornerCase {
-    TZeroCorner Corner;
+    ZeroPoint Corner;
     std::vector<TLabel> Labels;
     TPoint Mark;
     TPoint VerticalTickAt20;  // the short tick 20 pixels from the corner
@@ -130,13 +130,13 @@ struct TCornerCase {
     int HorizontalOut;  // its direction in y
 };
 
-const char* CornerName(TZeroCorner corner) {
+const char* CornerName(ZeroPoint corner) {
     switch (corner) {
-        case TZeroCorner::BottomLeft: return "BottomLeft";
-        case TZeroCorner::BottomRight: return "BottomRight";
-        case TZeroCorner::TopLeft: return "TopLeft";
-        case TZeroCorner::TopRight: return "TopRight";
-        case TZeroCorner::None: break;
+        case ZeroPoint::BottomLeft: return "BottomLeft";
+        case ZeroPoint::BottomRight: return "BottomRight";
+        case ZeroPoint::TopLeft: return "TopLeft";
+        case ZeroPoint::TopRight: return "TopRight";
+        case ZeroPoint::Centre: break;
     }
     return "None";
 }
@@ -166,26 +166,26 @@ TEST_P(RulerCorners, TicksLabelsAndMarkStandWhereTheCornerPutsThem) {
 INSTANTIATE_TEST_SUITE_P(
     ZeroPoints, RulerCorners,
     ::testing::Values(
-        TCornerCase{TZeroCorner::BottomLeft,
+        TCornerCase{ZeroPoint::BottomLeft,
                     {{X0 - 30, Y0 + H - 6, "0"},
                      {X0 - 3, Y0 + H + 15, "0"},
                      {X0 + 100 - 3, Y0 + H + 15, "10"},
                      {X0 + 200 - 3, Y0 + H + 15, "20"}},
                     {X0, Y0 + H}, {X0, Y0 + H - 20}, -1, {X0 + 100, Y0 + H}, 1},
-        TCornerCase{TZeroCorner::BottomRight,
+        TCornerCase{ZeroPoint::BottomRight,
                     {{X0 + W + 20, Y0 + H - 6, "0"},
                      {X0 + W - 3, Y0 + H + 15, "0"},
                      {X0 + W - 100 - 3, Y0 + H + 15, "-10"},
                      {X0 + W - 200 - 3, Y0 + H + 15, "-20"}},
                     {X0 + W, Y0 + H}, {X0 + W, Y0 + H - 20}, 1, {X0 + W - 100, Y0 + H}, 1},
-        TCornerCase{TZeroCorner::TopLeft,
+        TCornerCase{ZeroPoint::TopLeft,
                     {{X0 - 30, Y0 - 6, "0"},
                      {X0 - 3, Y0 - 25, "0"},
                      {X0 + 100 - 3, Y0 - 25, "10"},
                      {X0 + 200 - 3, Y0 - 25, "20"}},
                     {X0, Y0}, {X0, Y0 + 20}, -1, {X0 + 100, Y0}, -1},
         // At the top-right corner every label but the corner's 0 is negative.
-        TCornerCase{TZeroCorner::TopRight,
+        TCornerCase{ZeroPoint::TopRight,
                     {{X0 + W + 15, Y0 - 6, "0"},
                      {X0 + W - 3, Y0 - 25, "0"},
                      {X0 + W - 100 - 3, Y0 - 25, "-10"},
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ComposeView, VerticalLabelsCountDownFromTheTopCorners) {
     // 300 pixels high: the top-left ruler reads 0, -10, -20 downwards.
     TBitmap view;
-    ComposeView(view, WhitePicture(40, 300), Layout(40, 300, 0.1, TZeroCorner::TopLeft));
+    ComposeView(view, WhitePicture(40, 300), Layout(40, 300, 0.1, ZeroPoint::TopLeft));
     ExpectLabels(view, {{X0 - 30, Y0 - 6, "0"},
                         {X0 - 30, Y0 + 100 - 6, "-10"},
                         {X0 - 30, Y0 + 200 - 6, "-20"},
@@ -205,7 +205,7 @@ TEST(ComposeView, VerticalLabelsCountDownFromTheTopCorners) {
 TEST(ComposeView, LabelsAreTheTrueMillimetresOfTheirTick) {
     // 0.3 mm: S = 3, long ticks every 30 pixels, 9 mm apart.
     TBitmap view;
-    ComposeView(view, WhitePicture(100, 20), Layout(100, 20, 0.3, TZeroCorner::BottomLeft));
+    ComposeView(view, WhitePicture(100, 20), Layout(100, 20, 0.3, ZeroPoint::BottomLeft));
     ExpectLabels(view, {{X0 - 30, Y0 + 20 - 6, "0"},
                         {X0 - 3, Y0 + 20 + 15, "0"},
                         {X0 + 30 - 3, Y0 + 20 + 15, "9"},
@@ -220,7 +220,7 @@ TEST(ComposeView, ShortTicksStopBeforeTheEdgeLength) {
     // 95 pixels high, S = 10: short ticks at 10 .. 90, none at 100; the one long tick
     // is at 0 (checked with the corner table).
     TBitmap view;
-    ComposeView(view, WhitePicture(W, H), Layout(W, H, 0.1, TZeroCorner::BottomLeft));
+    ComposeView(view, WhitePicture(W, H), Layout(W, H, 0.1, ZeroPoint::BottomLeft));
     for (int s = 10; s <= 90; s += 10) ExpectTick(view, {X0, Y0 + H - s}, -1, 0, 6);
     EXPECT_NE(At(view, X0 - 1, Y0 + H - 100), clBlack);
     // The vertical ruler line runs from the corner up to the top edge, which it omits.
@@ -230,7 +230,7 @@ TEST(ComposeView, ShortTicksStopBeforeTheEdgeLength) {
 
 TEST(ComposeView, NoTickStepLeavesOnlyTheLinesAndTheMark) {
     for (double dotSize : {2.0, 5.0, -0.5}) {
-        TViewLayout layout = Layout(60, 60, dotSize, TZeroCorner::BottomLeft);
+        TViewLayout layout = Layout(60, 60, dotSize, ZeroPoint::BottomLeft);
         ASSERT_LE(layout.DotsPerMmRounded, 0);
         TBitmap view;
         ComposeView(view, WhitePicture(60, 60), layout);

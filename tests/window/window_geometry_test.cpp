@@ -39,7 +39,7 @@ TBitmap Turned(TBitmap picture, double angle) {
 
 TEST_F(Geometry, TheClockwiseTurnKeepsAnUnappliedResultTheOthersDropIt) {
     const TBitmap picture =
-        Picture(5, 3, [](int x, int y) { return x < 2 ? clWhite : RGBColor(90, 90, 90 + 10 * y); });
+        Picture(5, 3, [](int x, int y) { return x < 2 ? clWhite : RGBColor(90, 90, static_cast<std::uint8_t>(90 + 10 * y)); });
     TBitmap preview;
     BlackAndWhite(picture, preview);
     struct {
