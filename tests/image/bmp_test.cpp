@@ -398,6 +398,10 @@ struct RoundTripCase {
     TSectionHeader custom;  // for pfCustom
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+    *out << "format " << static_cast<int>(c.format) << " (" << c.custom.bitCount << " bits)";
+}
+
 TBitmap Sample(const RoundTripCase& c, int width, int height) {
     TBitmap b;
     if (c.format == PF::pfCustom)
@@ -471,6 +475,8 @@ struct FixtureCase {
     std::vector<std::vector<int>> topRows;  // palette indices of the first rows, or none
     Bytes topRow;                          // else the first bytes of the top row
 };
+
+void PrintTo(const FixtureCase& c, std::ostream* out) { *out << c.file; }
 
 class BmpFixture : public testing::TestWithParam<FixtureCase> {};
 

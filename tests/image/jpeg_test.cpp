@@ -245,6 +245,8 @@ struct ColourCase {
     int tolerance;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
+
 class JpegColours : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(JpegColours, DecodeTo32BitBgr) {
@@ -305,6 +307,11 @@ struct OrientationCase {
     bool cmyk;
     Grid upright;
 };
+
+void PrintTo(const OrientationCase& c, std::ostream* out) {
+    *out << "orientation " << c.orientation << (c.bigEndian ? ", big-endian" : "")
+         << (c.cmyk ? ", CMYK" : "");
+}
 
 class JpegOrientation : public testing::TestWithParam<OrientationCase> {};
 

@@ -12,6 +12,9 @@ struct Row {
     const char* text;
 };
 
+// A failing row names its expression.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.expression; }
+
 class EvalTable : public testing::TestWithParam<Row> {};
 
 TEST_P(EvalTable, GivesItsText) {
@@ -119,6 +122,8 @@ struct ErrorRow {
     const char* expression;
     int number;
 };
+
+void PrintTo(const ErrorRow& row, std::ostream* out) { *out << row.expression; }
 
 class EvalErrors : public testing::TestWithParam<ErrorRow> {};
 
