@@ -10,8 +10,8 @@ packages=(
   qt6-base-dev libgl-dev
   # picture decoding
   libjpeg-dev
-  # tests
-  libgtest-dev libgmock-dev
+  # tests, and the format check of the test command
+  libgtest-dev libgmock-dev clang-format
   # fonts: DejaVu Sans is shipped as the program's font file
   fonts-dejavu-core
   # benchmarks (built only when asked for)
