@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev
   # picture decoding
   libjpeg-dev
+  libpcre2-dev  # the script engine's RegExp
   # tests
   libgtest-dev libgmock-dev
   # fonts: DejaVu Sans is shipped as the program's font file
