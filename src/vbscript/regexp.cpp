@@ -20,12 +20,13 @@ namespace {
 // Steps of one search (PCRE2 counts them across all start positions of a call),
 // backtracking depth, and the memory of its backtracking frames. A pattern that
 // needs more raises "Out of stack space", as runaway recursion does.
-constexpr std::uint32_t kMatchLimit = 5'000'000;
+constexpr std::uint32_t kMatchLimit = 1'000'000;
 constexpr std::uint32_t kDepthLimit = 200'000;
 constexpr std::uint32_t kHeapLimitKiB = 32 * 1024;
 // The longest pattern compiled; longer ones are a syntax error.
 constexpr std::size_t kMaxPattern = 1 << 16;
-// What one search costs against the host hook's budget.
+// What one search costs against the host hook's budget; one that reached a limit
+// costs a whole interval, so the hook runs after it.
 constexpr int kSearchCost = 256;
 
 // ---- character tables ----
@@ -424,8 +425,10 @@ private:
                              subject.size(), from, 0, data_.get(), limits_.get());
         if (rc == PCRE2_ERROR_NOMATCH) return false;
         if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
-            rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY)
+            rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY) {
+            vm_.Charge(Vm::kHookInterval);
             Throw(kOutOfStack);
+        }
         if (rc < 0) Throw(kRegExpSyntax);
         const PCRE2_SIZE* v = pcre2_get_ovector_pointer(data_.get());
         std::uint32_t pairs = pcre2_get_ovector_count(data_.get());

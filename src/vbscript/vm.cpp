@@ -665,7 +665,9 @@ Value Vm::Loop(std::size_t entryFrames) {
             case Op::PushMe: ::new (sp++) Value(Value::ObjectRef(frame->me)); break;
             case Op::NewObject: {
                 if (in.a) {
-                    ::new (sp++) Value(NewRegExp(*this));
+                    VBS_SYNC();
+                    Value re = NewRegExp(*this);
+                    ::new (sp++) Value(std::move(re));
                     break;
                 }
                 Global& g = globals_[in.b];
