@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev
   # picture decoding
   libjpeg-dev
+  libpcre2-dev  # the script engine's RegExp
   # tests, and the format check of the test command
   libgtest-dev libgmock-dev clang-format
   # fonts: DejaVu Sans is shipped as the program's font file

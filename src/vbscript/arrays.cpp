@@ -8,6 +8,7 @@ namespace vbs {
 namespace {
 
 std::size_t ElementCount(const std::vector<std::int32_t>& upper) {
+    if (upper.empty()) return 0;  // Dim a(): no dimensions yet
     std::size_t n = 1;
     for (std::int32_t u : upper) {
         std::size_t extent = static_cast<std::size_t>(static_cast<std::int64_t>(u) + 1);
@@ -47,7 +48,7 @@ Value CopyArray(const ArrayObj& array) {
 }
 
 Value& ElementAt(ArrayObj& array, const Value* indexes, int count) {
-    if (count != array.Dims()) Throw(kSubscriptOutOfRange);
+    if (count != array.Dims() || count == 0) Throw(kSubscriptOutOfRange);
     std::size_t offset = 0;
     std::size_t stride = 1;
     for (int d = 0; d < count; ++d) {
@@ -77,7 +78,7 @@ std::int32_t BoundValue(const Value& v) {
 void ReDimVariable(Value& variable, const std::vector<std::int32_t>& upper, bool preserve) {
     Value& var = variable.Deref();
     if (var.IsArray() && (var.Arr()->fixed || var.Arr()->locks > 0)) Throw(kArrayLocked);
-    if (!preserve || !var.IsArray()) {
+    if (!preserve || !var.IsArray() || var.Arr()->Dims() == 0) {
         var = NewArray(upper);
         return;
     }
@@ -105,7 +106,8 @@ void EraseVariable(Value& variable) {
         for (Value& e : a.data) e.Clear();
         return;
     }
-    var.Clear();
+    // A dynamic array stays an array, without dimensions, as Dim a() makes it.
+    var = NewArray({});
 }
 
 }  // namespace vbs

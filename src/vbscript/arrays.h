@@ -9,7 +9,9 @@
 
 namespace vbs {
 
-// A new array with the given upper bounds (-1 gives an empty dimension).
+// A new array with the given upper bounds (-1 gives an empty dimension). No bounds give
+// the dynamic array of Dim a() and of Erase: an array without dimensions, which
+// ReDim gives its first ones.
 Value NewArray(const std::vector<std::int32_t>& upper, bool fixed = false);
 
 // A one-dimensional array holding `values`.
@@ -31,7 +33,8 @@ Value& ElementAt(ArrayObj& array, const Value* indexes, int count);
 // A fixed or locked array raises "This array is fixed or temporarily locked".
 void ReDimVariable(Value& variable, const std::vector<std::int32_t>& upper, bool preserve);
 
-// Erase: a fixed array's elements become Empty; a dynamic array is released.
+// Erase: a fixed array's elements become Empty; a dynamic array loses its elements and
+// dimensions.
 void EraseVariable(Value& variable);
 
 // The upper bounds of ReDim or Dim from their values ("Subscript out of range" below

@@ -93,6 +93,10 @@ void AddConstants(std::unordered_map<std::string_view, Value>& c) {
     c.emplace("vbdefaultbutton4", Value::Integer(768));
     c.emplace("vbapplicationmodal", Value::Integer(0));
     c.emplace("vbsystemmodal", Value::Integer(4096));
+    c.emplace("vbmsgboxhelpbutton", Value::Long(16384));
+    c.emplace("vbmsgboxsetforeground", Value::Long(65536));
+    c.emplace("vbmsgboxright", Value::Long(524288));
+    c.emplace("vbmsgboxrtlreading", Value::Long(1048576));
     c.emplace("vbok", Value::Integer(1));
     c.emplace("vbcancel", Value::Integer(2));
     c.emplace("vbabort", Value::Integer(3));

@@ -22,6 +22,10 @@ struct Builtin {
     BuiltinFn fn;
 };
 
+// Helpers the compiler calls, by names that are not identifiers.
+inline constexpr std::string_view kConversionAsStatement = "\x01conversion statement";
+inline constexpr std::string_view kForStart = "\x01for start";
+
 // The id of a built-in function by its lower-case name, or -1.
 int FindBuiltin(std::string_view lowerName);
 const Builtin& BuiltinAt(int id);

@@ -51,7 +51,9 @@ Value Split(Vm&, Value* a, int n) {
     std::string delim = Given(a, n, 1) ? ToText(a[1]) : " ";
     std::int64_t count = Given(a, n, 2) ? ToLong(a[2]) : -1;
     if (count < -1) Throw(kInvalidCall);
-    bool text = Given(a, n, 3) && ToLong(a[3]) != 0;
+    std::int32_t mode = Given(a, n, 3) ? ToLong(a[3]) : 0;
+    if (mode != 0 && mode != 1) Throw(kInvalidCall);
+    bool text = mode == 1;
     std::vector<Value> parts;
     if (s.empty() || count == 0) return ArrayOf(std::move(parts));
     if (delim.empty()) {
@@ -77,6 +79,8 @@ Value Split(Vm&, Value* a, int n) {
 }
 
 Value Join(Vm&, Value* a, int n) {
+    for (int i = 0; i < n; ++i)
+        if (a[i].IsNull()) Throw(kInvalidUseOfNull);
     const ArrayObj& arr = ArrayArg(a[0]);
     if (arr.Dims() != 1) Throw(kTypeMismatch);
     std::string delim = Given(a, n, 1) ? ToText(a[1]) : " ";

@@ -26,6 +26,7 @@ Value CBool(Vm&, Value* a, int) {
 
 Value CByte(Vm&, Value* a, int) {
     NotNull(a[0]);
+    if (a[0].Is(Type::Boolean)) return Value::Byte(a[0].BoolValue() ? 255 : 0);  // True's bits
     double d = RoundEven(ToDouble(a[0]));
     if (!(d >= 0 && d <= 255)) Throw(kOverflow);
     return Value::Byte(static_cast<std::int64_t>(d));
@@ -107,7 +108,7 @@ int Tristate(const Value* a, int n, int i) {
 
 template <std::string (*F)(double, int, int, int, int)>
 Value Format(Vm&, Value* a, int n) {
-    if (a[0].IsNull()) Throw(kInvalidUseOfNull);
+    if (a[0].IsNull()) Throw(kTypeMismatch);  // as VBScript does, not "Invalid use of Null"
     double v = ToDouble(a[0]);
     int digits = Given(a, n, 1) ? ToLong(a[1]) : -1;
     if (digits < -1 || digits > 255) Throw(kInvalidCall);

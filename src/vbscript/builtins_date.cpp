@@ -70,9 +70,12 @@ int FirstDay(const Value* a, int n, int i) {
     return d;
 }
 
+// The first day is checked before the date: a Null first day is an error, a Null
+// date gives Null.
 Value Weekday(Vm&, Value* a, int n) {
+    int first = FirstDay(a, n, 1);
     if (a[0].IsNull()) return Value::Null();
-    return Value::Integer(text::Weekday(ScriptDate(a[0]), FirstDay(a, n, 1)));
+    return Value::Integer(text::Weekday(ScriptDate(a[0]), first));
 }
 
 Value MonthName(Vm&, Value* a, int n) {
@@ -94,15 +97,12 @@ Value CheckedDate(double serial) {
     return Value::Date(serial);
 }
 
+// DateSerial and TimeSerial raise "Invalid use of Null" for a Null part.
 Value DateSerial(Vm&, Value* a, int) {
-    for (int i = 0; i < 3; ++i)
-        if (a[i].IsNull()) return Value::Null();
     return CheckedDate(text::DateSerial(ToInteger(a[0]), ToInteger(a[1]), ToInteger(a[2])));
 }
 
 Value TimeSerial(Vm&, Value* a, int) {
-    for (int i = 0; i < 3; ++i)
-        if (a[i].IsNull()) return Value::Null();
     return CheckedDate(text::TimeSerial(ToInteger(a[0]), ToInteger(a[1]), ToInteger(a[2])));
 }
 
@@ -112,8 +112,10 @@ Value TimeValue(Vm&, Value* a, int) {
     return Value::Date(d - std::floor(d));
 }
 
+// A Null interval or number is an error, a Null date gives Null.
 Value DateAdd(Vm&, Value* a, int) {
-    if (a[1].IsNull() || a[2].IsNull()) return Value::Null();
+    if (a[0].IsNull() || a[1].IsNull()) Throw(kInvalidUseOfNull);
+    if (a[2].IsNull()) return Value::Null();
     bool ok = false;
     double r = text::DateAdd(ToText(a[0]), ToDouble(a[1]), ScriptDate(a[2]), ok);
     if (!ok) Throw(kInvalidCall);
@@ -141,7 +143,7 @@ Value DatePart(Vm&, Value* a, int n) {
 }
 
 Value FormatDateTime(Vm&, Value* a, int n) {
-    if (a[0].IsNull()) Throw(kInvalidUseOfNull);
+    if (a[0].IsNull()) Throw(kTypeMismatch);
     int format = Given(a, n, 1) ? ToLong(a[1]) : text::kGeneralDate;
     if (format < 0 || format > 4) Throw(kInvalidCall);
     return Value::String(text::FormatDateTime(ScriptDate(a[0]), format));

@@ -1,10 +1,13 @@
 // What a script asks of its host: MsgBox and InputBox (which never block a
 // generation), CreateObject and GetObject (refused: the sandbox), Err, Eval, Execute,
-// ExecuteGlobal, ScriptEngine and its version, RGB.
+// ExecuteGlobal, GetRef, ScriptEngine and its version, RGB, Escape and Unescape; and
+// two helpers the compiler calls by names no script writes.
 
 #include "vbscript/builtins.h"
 #include "vbscript/convert.h"
 #include "vbscript/errors.h"
+#include "vbscript/objects.h"
+#include "vbscript/text/cp1251.h"
 #include "vbscript/vm.h"
 
 namespace vbs {
@@ -54,6 +57,88 @@ Value Rgb(Vm&, Value* a, int) {
 
 Value GetLocale(Vm&, Value*, int) { return Value::Long(1033); }
 
+Value GetRef(Vm& vm, Value* a, int) {
+    int slot = vm.FindGlobal(ToText(a[0]));
+    if (slot < 0 || vm.GlobalAt(slot).kind != GlobalKind::Procedure) Throw(kInvalidCall);
+    return Value::AdoptObject(new ProcRef(vm, *vm.GlobalAt(slot).proc));
+}
+
+// Escape: letters, digits and @*_+-./ stay; other characters become %XX, or %uXXXX
+// beyond U+00FF (the characters of the code page, in Unicode).
+Value Escape(Vm&, Value* a, int) {
+    if (a[0].IsNull()) return Value::Null();
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : ToText(a[0])) {
+        char32_t u = text::ToUnicode(static_cast<unsigned char>(c));
+        bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                     (u < 0x80 && std::string_view("@*_+-./").find(static_cast<char>(u)) !=
+                                      std::string_view::npos);
+        if (plain) {
+            out += c;
+        } else if (u < 0x100) {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += "%u";
+            for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 15];
+        }
+    }
+    return Value::String(out);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Unescape: %XX and %uXXXX back to characters ("?" for one the code page lacks); a
+// "%" not followed by hexadecimal digits stays as it is.
+Value Unescape(Vm&, Value* a, int) {
+    if (a[0].IsNull()) return Value::Null();
+    std::string s = ToText(a[0]);
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        int digits = 0;
+        std::size_t at = i + 1;
+        if (s[i] == '%' && at < s.size() && (s[at] == 'u' || s[at] == 'U')) {
+            digits = 4;
+            ++at;
+        } else if (s[i] == '%') {
+            digits = 2;
+        }
+        char32_t code = 0;
+        bool ok = digits > 0 && at + digits <= s.size();
+        for (int d = 0; ok && d < digits; ++d) {
+            int h = HexDigit(s[at + d]);
+            ok = h >= 0;
+            code = code * 16 + static_cast<char32_t>(h);
+        }
+        if (!ok) {
+            out += s[i];
+            continue;
+        }
+        int byte = text::FromUnicode(code);
+        out += byte < 0 ? '?' : static_cast<char>(byte);
+        i = at + digits - 1;
+    }
+    return Value::String(out);
+}
+
+// A conversion function called as a statement (Call CByte(1)): VBScript refuses the
+// result it would throw away.
+Value ConversionAsStatement(Vm&, Value*, int) { Throw(458); }
+
+// The start of a For loop: a text becomes the number it reads as, so the counter is
+// numeric from the first pass (For x = "1" To "2").
+Value ForStart(Vm&, Value* a, int) {
+    if (a[0].IsString()) return Value::Double(ToDouble(a[0]));
+    return a[0];
+}
+
 Value SetLocale(Vm&, Value*, int) { return Value::Long(1033); }
 
 }  // namespace
@@ -74,6 +159,11 @@ void AddHostBuiltins(std::vector<Builtin>& out) {
         {"scriptenginebuildversion", 0, 0, BuildVersion},
         {"rgb", 3, 3, Rgb},
         {"getlocale", 0, 0, GetLocale},
+        {"getref", 1, 1, GetRef},
+        {"escape", 1, 1, Escape},
+        {"unescape", 1, 1, Unescape},
+        {kConversionAsStatement, 0, 0, ConversionAsStatement},
+        {kForStart, 1, 1, ForStart},
         {"setlocale", 0, 1, SetLocale},
     });
 }

@@ -86,7 +86,6 @@ double Trunc(double x) { return std::trunc(x); }
 double Floor(double x) { return std::floor(x); }
 
 Value Sgn(Vm&, Value* a, int) {
-    if (a[0].IsNull()) return Value::Null();
     double d = ToDouble(a[0]);
     return Value::Integer(d > 0 ? 1 : d < 0 ? -1 : 0);
 }
@@ -99,7 +98,7 @@ Value Round(Vm&, Value* a, int n) {
     if (digits < 0) Throw(kInvalidCall);
     switch (v.type()) {
         case Type::Empty: return Value::Integer(0);
-        case Type::Boolean: return Value::Integer(v.Int());
+        case Type::Boolean:  // Round(True) is True
         case Type::Byte:
         case Type::Integer:
         case Type::Long: return v;

@@ -30,6 +30,19 @@ bool TextMode(const Value* a, int n, int i) {
     return mode != 0;
 }
 
+// The compare argument of InStr, InStrRev and Replace: vbBinaryCompare or
+// vbTextCompare, anything else is an invalid argument.
+bool CompareMode(const Value* a, int n, int i) {
+    if (!Given(a, n, i)) return false;
+    std::int32_t mode = ToLong(a[i]);
+    if (mode != 0 && mode != 1) Throw(kInvalidCall);
+    return mode == 1;
+}
+
+void NotNull(const Value& v) {
+    if (v.IsNull()) Throw(kInvalidUseOfNull);
+}
+
 // Position of `what` in `s` from byte `from` (0-based), or npos.
 std::size_t Find(std::string_view s, std::string_view what, std::size_t from, bool text) {
     if (!text) return s.find(what, from);
@@ -55,28 +68,31 @@ Value Len(Vm&, Value* a, int) {
     return Value::Long(static_cast<std::int64_t>(Text(a[0]).size()));
 }
 
+// Left, Right and Mid check their counts before the text: a Null count is an error, a
+// Null text gives Null.
 Value Left(Vm&, Value* a, int) {
+    std::int64_t n = Count(a[1], 0);
     if (a[0].IsNull()) return Value::Null();
     std::string s = Text(a[0]);
-    std::int64_t n = Count(a[1], 0);
     return Value::String(std::string_view(s).substr(0, static_cast<std::size_t>(n)));
 }
 
 Value Right(Vm&, Value* a, int) {
+    std::size_t n = static_cast<std::size_t>(Count(a[1], 0));
     if (a[0].IsNull()) return Value::Null();
     std::string s = Text(a[0]);
-    std::size_t n = static_cast<std::size_t>(Count(a[1], 0));
     if (n >= s.size()) return Value::String(s);
     return Value::String(std::string_view(s).substr(s.size() - n));
 }
 
 Value Mid(Vm&, Value* a, int n) {
-    if (a[0].IsNull()) return Value::Null();
-    std::string s = Text(a[0]);
+    if (Given(a, n, 2)) NotNull(a[2]);
     std::size_t start = static_cast<std::size_t>(Count(a[1], 1)) - 1;
-    if (start >= s.size()) return Value::String("");
     std::size_t length = Given(a, n, 2) ? static_cast<std::size_t>(Count(a[2], 0))
                                         : std::string::npos;
+    if (a[0].IsNull()) return Value::Null();
+    std::string s = Text(a[0]);
+    if (start >= s.size()) return Value::String("");
     return Value::String(std::string_view(s).substr(start, length));
 }
 
@@ -147,10 +163,10 @@ Value InStr(Vm&, Value* a, int n) {
         start = Count(a[0], 1);
         i = 1;
     }
+    bool text = CompareMode(a, n, i + 2);
     if (a[i].IsNull() || a[i + 1].IsNull()) return Value::Null();
     std::string s = Text(a[i]);
     std::string what = Text(a[i + 1]);
-    bool text = TextMode(a, n, i + 2);
     if (static_cast<std::size_t>(start) > s.size()) return Value::Long(0);
     if (what.empty()) return Value::Long(start);
     std::size_t at = Find(s, what, static_cast<std::size_t>(start - 1), text);
@@ -158,13 +174,15 @@ Value InStr(Vm&, Value* a, int n) {
 }
 
 // InStrRev(string1, string2[, start[, compare]])
+// Unlike InStr, a Null text is an error here.
 Value InStrRev(Vm&, Value* a, int n) {
-    if (a[0].IsNull() || a[1].IsNull()) return Value::Null();
+    NotNull(a[0]);
+    NotNull(a[1]);
     std::string s = Text(a[0]);
     std::string what = Text(a[1]);
     std::int64_t start = Given(a, n, 2) ? ToLong(a[2]) : -1;
     if (start == 0 || start < -1) Throw(kInvalidCall);
-    bool text = TextMode(a, n, 3);
+    bool text = CompareMode(a, n, 3);
     if (start == -1) start = static_cast<std::int64_t>(s.size());
     if (static_cast<std::size_t>(start) > s.size()) return Value::Long(0);
     if (what.empty()) return Value::Long(start);
@@ -175,14 +193,14 @@ Value InStrRev(Vm&, Value* a, int n) {
 // Replace(expression, find, replacewith[, start[, count[, compare]]]): the result
 // starts at `start`.
 Value Replace(Vm&, Value* a, int n) {
-    if (a[0].IsNull() || a[1].IsNull() || a[2].IsNull()) return Value::Null();
+    for (int i = 0; i < n; ++i) NotNull(a[i]);
     std::string s = Text(a[0]);
     std::string what = Text(a[1]);
     std::string with = Text(a[2]);
     std::int64_t start = Given(a, n, 3) ? Count(a[3], 1) : 1;
     std::int64_t count = Given(a, n, 4) ? ToLong(a[4]) : -1;
     if (count < -1) Throw(kInvalidCall);
-    bool text = TextMode(a, n, 5);
+    bool text = CompareMode(a, n, 5);
     if (static_cast<std::size_t>(start) > s.size()) return Value::String("");
     std::string_view rest = std::string_view(s).substr(static_cast<std::size_t>(start - 1));
     if (what.empty() || count == 0) return Value::String(rest);

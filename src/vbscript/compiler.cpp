@@ -5,6 +5,7 @@
 
 #include "vbscript/arrays.h"
 #include "vbscript/builtins.h"
+#include "vbscript/convert.h"
 #include "vbscript/errors.h"
 #include "vbscript/lexer.h"
 #include "vbscript/operators.h"
@@ -109,7 +110,12 @@ private:
             HoistGlobalDims(program_.main);
         }
         for (ProcDecl* p : program_.procs) {
-            PendingGlobal& g = AddPending(p->name, p->line);
+            // A procedure defined twice in one piece: the last definition wins.
+            auto same = pendingIndex_.find(Lower(p->name));
+            PendingGlobal& g = same != pendingIndex_.end() &&
+                                       pending_[same->second].kind == GlobalKind::Procedure
+                                   ? pending_[same->second]
+                                   : AddPending(p->name, p->line);
             g.kind = GlobalKind::Procedure;
             g.proc = vm_.NewProc();
             pendingProcs_.push_back(g.proc);
@@ -234,7 +240,8 @@ private:
                 case GlobalKind::Variable:
                     if (g.kind != GlobalKind::Variable) g.value.Clear();
                     g.kind = GlobalKind::Variable;
-                    if (p.isArray && !p.bounds.empty()) g.value = NewArray(p.bounds, true);
+                    // Dim a(n) is a fixed array; Dim a() an empty dynamic one.
+                    if (p.isArray) g.value = NewArray(p.bounds, !p.bounds.empty());
                     g.proc = nullptr;
                     break;
                 case GlobalKind::Constant:
@@ -305,11 +312,12 @@ private:
             if (s.kind == StmtKind::Dim) {
                 for (const DimItem& item : s.items) {
                     int slot = DeclareLocal(item.name, item.line);
-                    if (item.isArray && !item.bounds.empty()) {
+                    if (item.isArray) {
+                        // Dim a(n) is a fixed array; Dim a() an empty dynamic one.
                         line_ = item.line;
                         for (const Expr* b : item.bounds) EmitConstant(b->literal);
                         Emit(Op::ReDim, static_cast<std::uint8_t>(item.bounds.size()), slot,
-                             kScopeLocal | kReDimFixed);
+                             kScopeLocal | (item.bounds.empty() ? 0 : kReDimFixed));
                     }
                 }
             } else if (s.kind == StmtKind::Const) {
@@ -490,6 +498,14 @@ private:
         return it != fn_.cls->members.end();
     }
 
+    // A class of the script by that name, in this piece or an earlier one.
+    bool IsScriptClass(const std::string& lower) const {
+        if (auto p = pendingIndex_.find(lower); p != pendingIndex_.end())
+            return pending_[p->second].kind == GlobalKind::Class;
+        int slot = vm_.FindGlobal(lower);
+        return slot >= 0 && vm_.GlobalAt(slot).kind == GlobalKind::Class;
+    }
+
     bool IsKnownGlobal(const std::string& lower) const {
         if (IsPending(lower)) return true;
         int slot = vm_.FindGlobal(lower);
@@ -606,6 +622,7 @@ private:
 
     static bool MayBeObject(const Expr* e) {
         switch (e->kind) {
+            case ExprKind::Literal: return e->literal.IsObject();  // x = Nothing
             case ExprKind::Name:
             case ExprKind::Member:
             case ExprKind::Apply:
@@ -642,14 +659,12 @@ private:
                 Emit(Op::Concat, 0, static_cast<std::int32_t>(e->args.size()));
                 return;
             case ExprKind::New: {
-                int slot = -1;
                 std::string lower = Lower(e->name);
-                if (IsPending(lower) || vm_.FindGlobal(lower) >= 0) slot = vm_.GlobalSlot(e->name);
-                if (slot < 0) {
-                    if (lower == "regexp") Fail(kClassNotDefined, e->line);
-                    slot = vm_.GlobalSlot(e->name);
+                if (lower == "regexp" && !IsScriptClass(lower)) {
+                    Emit(Op::NewObject, 1);  // the built-in RegExp
+                    return;
                 }
-                Emit(Op::NewObject, 0, slot);
+                Emit(Op::NewObject, 0, vm_.GlobalSlot(e->name));
                 return;
             }
             case ExprKind::Me:
@@ -738,7 +753,13 @@ private:
         }
         if (IsElementArg(a)) {
             Resolved r = Resolve(a->object->name, false);
-            for (const Expr* i : a->args) CompileValueArg(i);
+            // A global name may be a procedure whose result is passed on (Fmt(Clamp(v))):
+            // its own arguments go by reference then, as in any call of it. An array
+            // indexed with them reads their values all the same.
+            if (r.kind == NameKind::Global || r.kind == NameKind::Implicit)
+                CompileRefArgs(a->args);
+            else
+                for (const Expr* i : a->args) CompileValueArg(i);
             std::uint8_t n = ArgCount(a->args.size(), a->line);
             line_ = a->line;
             switch (r.kind) {
@@ -767,6 +788,8 @@ private:
     // callee(args) as a value or a statement.
     void CompileApply(const Expr* e, Access access) {
         const Expr* callee = e->object;
+        // (f)(x) and Call (((f))) (x) call f: parentheses around the callee change nothing.
+        while (callee->kind == ExprKind::Paren) callee = callee->args[0];
         std::uint8_t n = ArgCount(e->args.size(), e->line);
         if (callee->kind == ExprKind::Name) {
             Resolved r = Resolve(callee->name, false);
@@ -954,6 +977,23 @@ private:
             CompileApply(e, Access::Call);
         }
         Emit(Op::Pop);
+        if (IsConversionCall(e)) {
+            // Call CByte(1): the conversion runs (its own errors first), then VBScript
+            // refuses the statement.
+            Emit(Op::CallBuiltin, 0, FindBuiltin(kConversionAsStatement));
+            Emit(Op::Pop);
+        }
+    }
+
+    bool IsConversionCall(const Expr* e) {
+        if (e->kind != ExprKind::Apply || e->object->kind != ExprKind::Name) return false;
+        if (Resolve(e->object->name, false).kind != NameKind::Builtin) return false;
+        static constexpr std::string_view kConversions[] = {"cbyte", "cint", "clng", "csng",
+                                                            "cdbl", "ccur", "cdate"};
+        std::string lower = Lower(e->object->name);
+        for (std::string_view c : kConversions)
+            if (lower == c) return true;
+        return false;
     }
 
     void CompileIf(const Stmt& s) {
@@ -1019,6 +1059,10 @@ private:
         int limit = NewSlot("");
         int step = NewSlot("");
         CompileExpr(s.from);
+        if (s.from->kind != ExprKind::Literal || !IsNumericType(s.from->literal.type())) {
+            line_ = s.line;
+            Emit(Op::CallBuiltin, 1, FindBuiltin(kForStart));
+        }
         CompileExpr(s.to);
         if (s.step) CompileExpr(s.step);
         else Emit(Op::PushInt, 0, 1);

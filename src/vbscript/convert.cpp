@@ -14,7 +14,7 @@ double RoundEven(double d) { return std::nearbyint(d); }
 Value Unwrap(const Value& v) {
     const Value& value = v.Deref();
     if (!value.IsObject()) return value;
-    if (!value.Obj()) Throw(kObjectRequired);
+    if (!value.Obj()) Throw(kObjectNotSet);  // Nothing has no value
     Value inner = value.Obj()->DefaultValue();
     if (inner.IsObject()) Throw(kTypeMismatch);
     return inner;
@@ -109,8 +109,12 @@ bool ToBool(const Value& in) {
         case Type::Date: return v.Dbl() != 0;
         case Type::String: {
             std::string_view s = v.StrView();
-            if (text::CompareText(s, "true") == 0) return true;
-            if (text::CompareText(s, "false") == 0) return false;
+            // "#TRUE#" and "#FALSE#" are the texts of Booleans in the data formats
+            // VBScript reads too.
+            if (text::CompareText(s, "true") == 0 || text::CompareText(s, "#true#") == 0)
+                return true;
+            if (text::CompareText(s, "false") == 0 || text::CompareText(s, "#false#") == 0)
+                return false;
             double d = 0;
             if (!text::ParseNumber(s, d)) Throw(kTypeMismatch);
             return d != 0;

@@ -12,7 +12,6 @@ struct Description {
 // VBScript's own descriptions, word for word, so that script authors meet the messages
 // they know. A few long ones are written as adjacent literals; the text is unchanged.
 constexpr Description kDescriptions[] = {
-    {kInterrupted, "Script interrupted"},
     {3, "Return without GoSub"},
     {kInvalidCall, "Invalid procedure call or argument"},
     {kOverflow, "Overflow"},
@@ -42,6 +41,7 @@ constexpr Description kDescriptions[] = {
     {74, "Can't rename with different drive"},
     {75, "Path/File access error"},
     {76, "Path not found"},
+    {kObjectNotSet, "Object variable not set"},
     {kForNotInitialized, "For loop not initialized"},
     {kInvalidUseOfNull, "Invalid use of Null"},
     {322, "Can't create necessary temporary file"},
@@ -72,6 +72,12 @@ constexpr Description kDescriptions[] = {
     {505, "Invalid or unqualified reference"},
     {kClassNotDefined, "Class not defined"},
     {507, "An exception occurred"},
+    {5016, "Regular Expression object expected"},
+    {kRegExpSyntax, "Syntax error in regular expression"},
+    {kRegExpQuantifier, "Unexpected quantifier"},
+    {kRegExpBracket, "Expected ']' in regular expression"},
+    {kRegExpParen, "Expected ')' in regular expression"},
+    {kRegExpRange, "Invalid range in character set"},
     {1001, "Out of memory"},
     {kSyntaxError, "Syntax error"},
     {kExpectedColon, "Expected ':'"},

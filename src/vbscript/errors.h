@@ -22,6 +22,7 @@ enum ErrorNumber : int {
     kOutOfStringSpace = 14,
     kOutOfStack = 28,
     kSubNotDefined = 35,
+    kObjectNotSet = 91,
     kForNotInitialized = 92,
     kInvalidUseOfNull = 94,
     kObjectRequired = 424,
@@ -31,7 +32,11 @@ enum ErrorNumber : int {
     kVariableUndefined = 500,
     kIllegalAssignment = 501,
     kClassNotDefined = 506,
-    kInterrupted = 1,  // the host's interrupt; not catchable by the script
+    kRegExpSyntax = 5017,
+    kRegExpQuantifier = 5018,
+    kRegExpBracket = 5019,
+    kRegExpParen = 5020,
+    kRegExpRange = 5021,
 
     // Compile errors.
     kSyntaxError = 1002,
@@ -102,9 +107,16 @@ public:
     int number;
     std::string description;
     std::string source;  // empty: the engine's own error
+    std::string helpFile;  // Err.Raise's help file and context
+    int helpContext = 0;
     int line = 0;        // 0 until known
 };
 
 [[noreturn]] void Throw(int number);
+
+// The host's interrupt: a type of its own, not a VbError, so that no number a script
+// can raise (Err.Raise 1 is an ordinary error 1) is taken for it, and no On Error
+// Resume Next catches it.
+struct Interrupt {};
 
 }  // namespace vbs

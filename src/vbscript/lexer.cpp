@@ -112,8 +112,7 @@ private:
         if (c == '"') return String();
         if (c == '#') return DateLiteral();
         if (IsDigit(c) || (c == '.' && IsDigit(Peek(1)) && !AfterOperand())) return Number();
-        if (c == '&' && (Peek(1) == 'h' || Peek(1) == 'H' || Peek(1) == 'o' || Peek(1) == 'O'))
-            return RadixNumber();
+        if (c == '&' && RadixFollows()) return RadixNumber();
         if (c == '[') return BracketName();
         if (IsNameStart(static_cast<unsigned char>(c))) return Name();
         Operator();
@@ -191,9 +190,10 @@ private:
         std::string digits(s_.substr(start, pos_ - start));
         double value = 0;
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (ec != std::errc() || end != digits.data() + digits.size()) {
-            // ".5" reads fine; from_chars refuses only overflow here.
-            if (ec == std::errc::result_out_of_range) Fail(kInvalidNumber);
+        if (ec == std::errc::result_out_of_range) {
+            // Too large is an invalid number; too small is 0 (1E-400).
+            if (!Underflows(digits)) Fail(kInvalidNumber);
+            value = 0;
         }
         if (!std::isfinite(value)) Fail(kInvalidNumber);
         if (IsNameStart(static_cast<unsigned char>(Peek()))) Fail(kExpectedEndOfStatement);
@@ -206,7 +206,43 @@ private:
         Emit(Tok::Float).number = value;
     }
 
-    // &H1F, &O17 (and &17 for octal): 16-bit when the digits fit, else 32-bit.
+    // "&H" or "&O" followed by a digit of its base starts a number; otherwise the "&"
+    // is the operator ("x" &hi joins the variable hi).
+    bool RadixFollows() const {
+        char kind = Peek(1);
+        char d = Peek(2);
+        if (kind == 'h' || kind == 'H')
+            return IsDigit(d) || (d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F');
+        if (kind == 'o' || kind == 'O') return d >= '0' && d <= '7';
+        return false;
+    }
+
+    // True when a decimal literal that does not fit a Double is below its range: the
+    // power of ten of its first significant digit is negative. Only called for
+    // literals beyond the range, so the sign of that power decides.
+    static bool Underflows(std::string_view digits) {
+        std::size_t e = digits.find_first_of("eE");
+        std::string_view mantissa = digits.substr(0, e);
+        long long exponent = 0;
+        if (e != std::string_view::npos) {
+            std::size_t i = e + 1;
+            bool negative = i < digits.size() && digits[i] == '-';
+            if (i < digits.size() && (digits[i] == '-' || digits[i] == '+')) ++i;
+            for (; i < digits.size(); ++i)
+                if (exponent < 1000000000) exponent = exponent * 10 + (digits[i] - '0');
+            if (negative) exponent = -exponent;
+        }
+        std::size_t point = mantissa.find('.');
+        std::size_t intDigits = point == std::string_view::npos ? mantissa.size() : point;
+        std::size_t first = mantissa.find_first_of("123456789");
+        if (first == std::string_view::npos) return true;  // zero
+        long long position = first < intDigits ? static_cast<long long>(intDigits - first) - 1
+                                               : -static_cast<long long>(first - intDigits);
+        return position + exponent < 0;
+    }
+
+    // &H1F, &O17: an Integer when the digits fit in 16 bits, else a Long; a trailing
+    // "&" makes it a Long whatever its size (&HFFFF is -1, &HFFFF& is 65535).
     void RadixNumber() {
         pos_ += 1;
         int radix = (Peek() == 'h' || Peek() == 'H') ? 16 : 8;
@@ -227,9 +263,10 @@ private:
             ++pos_;
         }
         if (digits == 0) Fail(kSyntaxError);
-        if (Peek() == '&') ++pos_;
+        bool isLong = Peek() == '&';
+        if (isLong) ++pos_;
         Token& t = Emit(Tok::Integer);
-        if (value <= 0xffff) {
+        if (value <= 0xffff && !isLong) {
             t.number = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
             t.integerType = 2;
         } else {
@@ -254,13 +291,14 @@ private:
         std::string_view name = s_.substr(start, pos_ - start);
         if (name.size() > 255) Fail(kIdentifierTooLong);
         std::string lower = Lower(name);
-        if (lower == "rem") {
+        // After a dot every word is a member name, Rem and the keywords included.
+        bool afterDot = !tokens_.empty() && tokens_.back().kind == Tok::Dot && !space_;
+        if (lower == "rem" && !afterDot) {
             SkipToLineEnd();
             return;
         }
         // A trailing type character ($ of Left$ and the like) is accepted and dropped.
         if (Peek() == '$') ++pos_;
-        bool afterDot = !tokens_.empty() && tokens_.back().kind == Tok::Dot && !space_;
         auto it = Keywords().find(lower);
         if (it != Keywords().end() && !afterDot) {
             Emit(it->second).text = std::string(name);
@@ -283,7 +321,12 @@ private:
             case ')': Emit(Tok::RParen); return;
             case ',': Emit(Tok::Comma); return;
             case '.': Emit(Tok::Dot); return;
-            case '=': Emit(Tok::Eq); return;
+            case '=':
+                // "=>" and "=<" are the comparisons >= and <= written the other way.
+                if (Peek() == '>') { ++pos_; Emit(Tok::Ge); return; }
+                if (Peek() == '<') { ++pos_; Emit(Tok::Le); return; }
+                Emit(Tok::Eq);
+                return;
             case '<':
                 if (Peek() == '>') { ++pos_; Emit(Tok::Ne); return; }
                 if (Peek() == '=') { ++pos_; Emit(Tok::Le); return; }
@@ -291,6 +334,7 @@ private:
                 return;
             case '>':
                 if (Peek() == '=') { ++pos_; Emit(Tok::Ge); return; }
+                if (Peek() == '<') { ++pos_; Emit(Tok::Ne); return; }
                 Emit(Tok::Gt);
                 return;
             default: --pos_; Fail(kInvalidCharacter);

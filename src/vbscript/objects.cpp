@@ -25,6 +25,8 @@ void ErrObject::Set(const VbError& e) {
                                                 ? "Microsoft VBScript compilation error"
                                                 : kRuntimeSource)
                               : e.source;
+    helpFile = e.helpFile;
+    helpContext = e.helpContext;
 }
 
 void ErrObject::Clear() {
@@ -35,17 +37,66 @@ void ErrObject::Clear() {
     helpContext = 0;
 }
 
-VbError RaisedError(const Value* args, int count) {
-    if (count < 1 || count > 5) Throw(kWrongArguments);
+std::int32_t ErrorOfHresult(std::int32_t hresult) {
+    std::uint32_t h = static_cast<std::uint32_t>(hresult);
+    if ((h & 0xffff0000u) == 0x800a0000u) return static_cast<std::int32_t>(h & 0xffff);
+    static constexpr struct {
+        std::uint32_t hresult;
+        std::int32_t number;
+    } kKnown[] = {
+        {0x80004001, 445},  // E_NOTIMPL
+        {0x80004002, 430},  // E_NOINTERFACE
+        {0x80020001, 438},  // DISP_E_UNKNOWNINTERFACE
+        {0x80020003, 438},  // DISP_E_MEMBERNOTFOUND
+        {0x80020004, 448},  // DISP_E_PARAMNOTFOUND
+        {0x80020005, 13},   // DISP_E_TYPEMISMATCH
+        {0x80020006, 438},  // DISP_E_UNKNOWNNAME
+        {0x80020007, 446},  // DISP_E_NONAMEDARGS
+        {0x80020008, 458},  // DISP_E_BADVARTYPE
+        {0x8002000A, 6},    // DISP_E_OVERFLOW
+        {0x8002000B, 9},    // DISP_E_BADINDEX
+        {0x8002000C, 447},  // DISP_E_UNKNOWNLCID
+        {0x8002000D, 10},   // DISP_E_ARRAYISLOCKED
+        {0x8002000E, 450},  // DISP_E_BADPARAMCOUNT
+        {0x8002000F, 449},  // DISP_E_PARAMNOTOPTIONAL
+        {0x80020011, 451},  // DISP_E_NOTACOLLECTION
+        {0x80028CA0, 13},   // TYPE_E_TYPEMISMATCH
+        {0x80028CA1, 9},    // TYPE_E_OUTOFBOUNDS
+        {0x80028CA2, 57},   // TYPE_E_IOERROR
+        {0x80030002, 432},  // STG_E_FILENOTFOUND
+        {0x80030003, 76},   // STG_E_PATHNOTFOUND
+        {0x80030004, 67},   // STG_E_TOOMANYOPENFILES
+        {0x80030005, 70},   // STG_E_ACCESSDENIED
+        {0x80030008, 7},    // STG_E_INSUFFICIENTMEMORY
+        {0x80030070, 61},   // STG_E_MEDIUMFULL
+        {0x80040154, 429},  // REGDB_E_CLASSNOTREG
+        {0x800401F3, 429},  // CO_E_CLASSSTRING
+        {0x80070005, 70},   // E_ACCESSDENIED
+        {0x8007000E, 7},    // E_OUTOFMEMORY
+        {0x80070057, 5},    // E_INVALIDARG
+        {0x800706BA, 462},  // RPC_E_SERVER_UNAVAILABLE
+    };
+    for (const auto& k : kKnown)
+        if (k.hresult == h) return k.number;
+    return hresult;
+}
+
+VbError RaisedError(const ErrObject& err, const Value* args, int count) {
+    if (count < 1 || count > 5 || !Given(args, count, 0)) Throw(kWrongArguments);
     std::int32_t number = ToLong(args[0]);
-    if (number == 0) Throw(kInvalidCall);
-    std::string source = Given(args, count, 1) ? ToText(args[1]) : std::string(kRuntimeSource);
-    // A raised error's number is a Long; VBScript's own table gives known numbers
-    // their text.
-    std::string description = Given(args, count, 2)
-                                  ? ToText(args[2])
-                                  : std::string(ErrorDescription(number & 0xffff));
-    return VbError(number, std::move(description), std::move(source));
+    if (number == 0 || number > 0xffff) Throw(kInvalidCall);
+    if (number < 0) number = ErrorOfHresult(number);
+    std::string source = Given(args, count, 1) ? ToText(args[1])
+                         : err.source.empty()  ? std::string(kRuntimeSource)
+                                               : err.source;
+    std::string description = Given(args, count, 2) ? ToText(args[2])
+                              : err.description.empty()
+                                  ? std::string(ErrorDescription(number))
+                                  : err.description;
+    VbError e(number, std::move(description), std::move(source));
+    e.helpFile = Given(args, count, 3) ? ToText(args[3]) : err.helpFile;
+    e.helpContext = Given(args, count, 4) ? ToLong(args[4]) : err.helpContext;
+    return e;
 }
 
 Value ErrObject::Invoke(Vm& vm, int name, Access access, Value* args, int count) {
@@ -83,7 +134,7 @@ Value ErrObject::Invoke(Vm& vm, int name, Access access, Value* args, int count)
         Clear();
         return Value();
     }
-    if (member == "raise") throw RaisedError(args, count);
+    if (member == "raise") throw RaisedError(*this, args, count);
     Throw(kNoSuchMember);
 }
 
@@ -92,8 +143,8 @@ Value ErrObject::Invoke(Vm& vm, int name, Access access, Value* args, int count)
 Instance::Instance(Vm& vm, ClassInfo& cls) : vm_(&vm), cls_(cls) {
     fields_.resize(cls.fields.size());
     for (std::size_t i = 0; i < cls.fields.size(); ++i)
-        if (cls.fields[i].isArray && !cls.fields[i].bounds.empty())
-            fields_[i] = NewArray(cls.fields[i].bounds, true);
+        if (cls.fields[i].isArray)
+            fields_[i] = NewArray(cls.fields[i].bounds, !cls.fields[i].bounds.empty());
     vm.Track(this);
 }
 
@@ -198,6 +249,13 @@ Value Instance::DefaultValue() {
     if (cls_.defaultMember < 0) Throw(kNoSuchMember);
     return InvokeMember(-1, Access::Get, nullptr, 0, false);
 }
+
+Value ProcRef::Invoke(Vm& vm, int name, Access access, Value* args, int count) {
+    if (name >= 0 || access == Access::Let || access == Access::Set) Throw(kNoSuchMember);
+    return vm.CallProc(&proc_, nullptr, args, count);
+}
+
+Value ProcRef::DefaultValue() { return vm_.CallProc(&proc_, nullptr, nullptr, 0); }
 
 Value NewInstance(Vm& vm, ClassInfo& cls) {
     auto* instance = new Instance(vm, cls);

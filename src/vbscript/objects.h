@@ -29,8 +29,15 @@ public:
     std::int32_t helpContext = 0;
 };
 
-// The error Err.Raise(number, source, description) raises.
-VbError RaisedError(const Value* args, int count);
+// The error Err.Raise(number, source, description, helpfile, helpcontext) raises. An
+// argument left out takes the value `err` holds (what an earlier Raise or a caught
+// error left there); a description still empty then is the number's own text. A
+// number above 65535 is invalid; a negative one that is an HRESULT of a VBScript or
+// a well-known system error becomes that error's number (&H8007000E& is 7).
+VbError RaisedError(const ErrObject& err, const Value* args, int count);
+
+// The VBScript error number of an HRESULT, or the number itself when it names none.
+std::int32_t ErrorOfHresult(std::int32_t hresult);
 
 // An instance of a script class. Its members are found by name id in its class.
 class Instance final : public Object {
@@ -64,5 +71,19 @@ private:
 
 // Creates an instance and runs its Class_Initialize.
 Value NewInstance(Vm& vm, ClassInfo& cls);
+
+// What GetRef("name") gives: an object whose default member calls the procedure, so
+// that Set f = GetRef("Scale") : y = f(2) calls Scale(2).
+class ProcRef final : public Object {
+public:
+    ProcRef(Vm& vm, Proc& proc) : vm_(vm), proc_(proc) {}
+    std::string_view TypeName() const override { return "Object"; }
+    Value Invoke(Vm& vm, int name, Access access, Value* args, int count) override;
+    Value DefaultValue() override;
+
+private:
+    Vm& vm_;
+    Proc& proc_;
+};
 
 }  // namespace vbs

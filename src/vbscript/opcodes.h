@@ -46,7 +46,7 @@ namespace vbs {
     OP(RefIndexField, VAR, "the same for field b of Me")                                 \
     OP(LockMark, 0, "note where the array locks of the next call's arguments begin")     \
     OP(PushMe, 1, "push Me")                                                             \
-    OP(NewObject, 1, "push a new instance of the class in global b")                     \
+    OP(NewObject, 1, "push a new instance of the class in global b (a=1: a RegExp)")     \
     OP(Add, -1, "a + b")                                                                 \
     OP(Sub, -1, "a - b")                                                                 \
     OP(Mul, -1, "a * b")                                                                 \

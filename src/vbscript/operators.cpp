@@ -296,6 +296,12 @@ int Compare(const Value& a0, const Value& b0, bool literal, bool textCompare) {
         std::int64_t x = ar.Int(), y = br.Int();
         return x < y ? -1 : x > y ? 1 : 0;
     }
+    // A Single meets a Double at the Single's precision: CSng(0.001 * 0.001) = 0.000001.
+    if ((ar.Is(Type::Single) && br.Is(Type::Double)) ||
+        (ar.Is(Type::Double) && br.Is(Type::Single))) {
+        float x = static_cast<float>(ToDouble(ar)), y = static_cast<float>(ToDouble(br));
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
     return CompareNumbers(ToDouble(ar), ToDouble(br));
 }
 

@@ -130,13 +130,14 @@ private:
         }
     }
     static constexpr int kNotLevel = 6;
-    static constexpr int kNegateLevel = 13;
+    // Unary minus binds tighter than every binary operator, ^ included: -2^2 is 4.
+    static constexpr int kNegateLevel = 15;
 
     Expr* Expr0() { return Binary(1); }
 
     // expr -> Not expr | - expr | postfix { binop expr }, by precedence climbing:
     // Imp < Eqv < Xor < Or < And < Not < comparisons, Is < & < + - < Mod < \ < * / <
-    // unary - < ^
+    // ^ < unary -
     Expr* Binary(int minLevel) {
         Depth depth(*this);
         Expr* left;
@@ -334,8 +335,29 @@ private:
             SkipNewlines();
             if (AtBlockEnd()) return body;
             Statement(body);
+            // "x = 1 End Sub": the end of a procedure may follow a statement directly.
+            if (inProcedure_ && AtProcedureEnd()) return body;
             EndOfStatement();
         }
+    }
+
+    // Can the current token begin a statement?
+    bool StartsStatement() const {
+        switch (Cur().kind) {
+            case Tok::Identifier: case Tok::Dot: case Tok::KwMe: case Tok::KwDim:
+            case Tok::KwReDim: case Tok::KwConst: case Tok::KwErase: case Tok::KwIf:
+            case Tok::KwSelect: case Tok::KwFor: case Tok::KwDo: case Tok::KwWhile:
+            case Tok::KwExit: case Tok::KwOn: case Tok::KwWith: case Tok::KwSet:
+            case Tok::KwLet: case Tok::KwCall: return true;
+            default: return false;
+        }
+    }
+
+    bool AtProcedureEnd() const {
+        if (!At(Tok::KwEnd)) return false;
+        Tok next = Ahead().kind;
+        return next == Tok::KwSub || next == Tok::KwFunction ||
+               (next == Tok::Identifier && Lower(Ahead().text) == "property");
     }
 
     // End X, where the block expects X.
@@ -396,10 +418,24 @@ private:
             case Tok::KwCall: out.push_back(CallStatement()); return;
             case Tok::KwFunction:
             case Tok::KwSub:
+                // A procedure inside an If (or another block) of the global code is
+                // declared like one at the top; the block does not decide whether
+                // it exists.
+                if (!inProcedure_ && !inClass_) {
+                    program_->procs.push_back(Procedure(true, false));
+                    return;
+                }
+                Fail(kSyntaxError);
             case Tok::KwClass:
             case Tok::KwPublic:
             case Tok::KwPrivate: Fail(kSyntaxError);
             case Tok::Identifier:
+                // Stop (the debugger's breakpoint) does nothing without a debugger.
+                if (IsWord("stop") && (Ahead().kind == Tok::Newline || Ahead().kind == Tok::End ||
+                                       Ahead().kind == Tok::KwElse)) {
+                    Next();
+                    return;
+                }
                 out.push_back(AssignOrCall(line, false));
                 return;
             case Tok::Dot:
@@ -573,7 +609,8 @@ private:
                     clause.values.push_back(Expr0());
                 } while (Accept(Tok::Comma));
             }
-            if (!AtEndOfStatement()) Fail(kExpectedEndOfStatement);
+            // The first statement of the clause may follow on the same line.
+            if (!AtEndOfStatement() && !StartsStatement()) Fail(kExpectedEndOfStatement);
             clause.body = Block();
             bool isElse = clause.isElse;
             s->cases.push_back(std::move(clause));
@@ -849,7 +886,10 @@ private:
             Expect(Tok::RParen, kExpectedRParen);
         }
         if (!AtEndOfStatement()) Fail(kExpectedEndOfStatement);
+        if (inProcedure_) Fail(kSyntaxError);
+        inProcedure_ = true;
         p->body = Block();
+        inProcedure_ = false;
         if (!At(Tok::KwEnd)) Fail(kExpectedEnd);
         Next();
         if (endWord == Tok::Identifier) {
@@ -864,6 +904,8 @@ private:
     // class -> Class name newline { member newline } End Class
     // member -> [Public|Private] [Default] procedure | (Public|Private|Dim) fields
     void ClassDeclaration() {
+        if (inClass_) Fail(kSyntaxError);
+        inClass_ = true;
         program_->classDecls.push_back(std::make_unique<ClassDecl>());
         ClassDecl* c = program_->classDecls.back().get();
         c->line = Cur().line;
@@ -909,12 +951,15 @@ private:
         }
         Next();
         if (!Accept(Tok::KwClass)) Fail(kExpectedClass);
+        inClass_ = false;
         program_->classes.push_back(c);
     }
 
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
     int depth_ = 0;
+    bool inProcedure_ = false;  // parsing the body of a Function, Sub or Property
+    bool inClass_ = false;
     std::unique_ptr<vbs::Program> program_;
 };
 

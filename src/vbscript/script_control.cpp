@@ -70,8 +70,9 @@ struct ScriptControl::Impl {
         try {
             return f();
         } catch (const VbError& e) {
-            if (e.number == kInterrupted) throw ScriptInterrupted();
             throw ScriptError(e.number, e.description, e.line, SourceOf(e));
+        } catch (const Interrupt&) {
+            throw ScriptInterrupted();
         }
     }
 };

@@ -28,6 +28,8 @@ void StrObj::Free(StrObj* s) {
 
 Value Object::DefaultValue() { throw VbError(kNoSuchMember); }
 
+Value Object::Elements() { throw VbError(451); }
+
 namespace {
 
 // Freeing an array or an object frees what it holds, which may free more: a list of

@@ -93,6 +93,9 @@ public:
     // The value of the default member, used when the object meets an operator or a
     // conversion; raises "Object doesn't support this property or method" if none.
     virtual Value DefaultValue();
+    // For Each over the object: its elements as an array; raises "Object not a
+    // collection" if it has none.
+    virtual Value Elements();
     // Called when the last reference goes; the default deletes the object.
     virtual void Release() { delete this; }
 };

@@ -13,6 +13,7 @@
 #include "vbscript/objects.h"
 #include "vbscript/operators.h"
 #include "vbscript/parser.h"
+#include "vbscript/regexp.h"
 
 namespace vbs {
 
@@ -189,11 +190,16 @@ void Vm::EnterFrame(Proc* proc, Instance* me, Value* base, int argc, std::size_t
         Throw(kOutOfStack);
     Build(base + proc->localCount + proc->maxStack);
     if (--budget_ <= 0) Tick();
-    for (int i = 0; i < argc; ++i)
+    for (int i = 0; i < argc; ++i) {
         if (proc->byVal[i]) {
             if (base[i].IsRef()) base[i] = Value(*base[i].Target());
             OwnArray(base[i]);
+        } else if (base[i].IsArray()) {
+            // An array passed as a value, not as a variable (AddOne (arr)): the
+            // procedure changes its own copy.
+            OwnArray(base[i]);
         }
+    }
     Frame& f = frames_.emplace_back();
     f.proc = proc;
     f.pc = proc->code.data();
@@ -206,7 +212,7 @@ void Vm::EnterFrame(Proc* proc, Instance* me, Value* base, int argc, std::size_t
 
 void Vm::Tick() {
     budget_ = kHookInterval;
-    if (interrupt && interrupt->load(std::memory_order_relaxed)) throw VbError(kInterrupted);
+    if (interrupt && interrupt->load(std::memory_order_relaxed)) throw Interrupt();
     if (hook) hook();
 }
 
@@ -253,7 +259,6 @@ bool Vm::HandleError(VbError& e, std::size_t entryFrames) {
         if (pc > 0) --pc;
         if (pc < top.proc->lines.size()) e.line = top.proc->lines[pc];
     }
-    if (e.number == kInterrupted) return false;
     std::size_t k = frames_.size();
     while (k > entryFrames && !frames_[k - 1].resumeNext) --k;
     if (k == entryFrames) return false;
@@ -366,7 +371,7 @@ inline void AddOrSubtract(Value& a, const Value& b) {
 
 Value DefaultOf(const Value& v) {
     if (!v.IsObject()) return v;
-    if (!v.Obj()) Throw(kObjectRequired);
+    if (!v.Obj()) Throw(kObjectNotSet);  // x = Nothing without Set
     return v.Obj()->DefaultValue();
 }
 
@@ -659,6 +664,12 @@ Value Vm::Loop(std::size_t entryFrames) {
             case Op::LockMark: lockMarks_.push_back({locks_.size(), sp}); break;
             case Op::PushMe: ::new (sp++) Value(Value::ObjectRef(frame->me)); break;
             case Op::NewObject: {
+                if (in.a) {
+                    VBS_SYNC();
+                    Value re = NewRegExp(*this);
+                    ::new (sp++) Value(std::move(re));
+                    break;
+                }
                 Global& g = globals_[in.b];
                 if (g.kind != GlobalKind::Class) ThrowNamed(kClassNotDefined, g.name);
                 VBS_SYNC();
@@ -805,7 +816,11 @@ Value Vm::Loop(std::size_t entryFrames) {
             }
             case Op::ForEachInit: {
                 Value& collection = sp[-1];
-                if (collection.IsObject()) Throw(451);
+                if (collection.IsObject()) {
+                    if (!collection.Obj()) Throw(kObjectRequired);
+                    VBS_SYNC();
+                    collection = collection.Obj()->Elements();
+                }
                 if (!collection.IsArray()) Throw(kTypeMismatch);
                 base[in.c] = std::move(collection);
                 base[in.c + 1] = Value::Long(0);

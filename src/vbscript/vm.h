@@ -74,6 +74,13 @@ public:
     Value EvalText(std::string_view expression);
 
     ErrObject& Err() { return *err_; }
+
+    // Work done outside the instructions (a regular expression's search) counted
+    // against the budget between host hook calls, so that the host can stop it too.
+    void Charge(int units) {
+        budget_ -= units;
+        if (budget_ <= 0) Tick();
+    }
     Value ErrValue();
 
     // ---- the host ----
@@ -84,7 +91,7 @@ public:
 
     // Random numbers (Rnd, Randomize).
     std::uint32_t rndSeed = 0x50000;
-    float lastRnd = 0;
+    float lastRnd = 0x50000 / 16777216.0f;  // Rnd(0) before any other call
 
     // Instances alive in this module, so that reference cycles can be broken when the
     // module goes away.

@@ -95,7 +95,7 @@ const Row kLibrary[] = {
     {"CStr(CDate(\"1/2/2026\"))", "1/2/2026"},
     {"CDate(45000)", "3/15/2023"},
     {"FormatNumber(1234567.891)", "1,234,567.89"},
-    {"FormatNumber(-0.004, 2)", "0.00"},
+    {"FormatNumber(-0.004, 2)", "-0.00"},
     {"FormatNumber(0.5, 2, 0)", ".50"},
     {"FormatCurrency(-5)", "($5.00)"},
     {"FormatPercent(1, 0)", "100%"},

@@ -191,4 +191,20 @@ TEST_F(Facade, AnInterruptStopsARunawayLoopAndCannotBeCaught) {
     EXPECT_EQ("", control.Eval("x"));
 }
 
+TEST_F(Facade, ErrorOneIsAnOrdinaryErrorNotTheInterrupt) {
+    // A script may raise and catch error 1 like any other number.
+    control.AddCode("On Error Resume Next\nErr.Raise 1\nn = Err.Number\nd = Err.Description");
+    EXPECT_EQ("1", control.Eval("n"));
+    EXPECT_EQ("Unknown runtime error", control.Eval("d"));
+    // Uncaught, it reaches the host as error 1, not as an interrupt.
+    auto [number, message] = ErrorOf([&] { control.AddCode("Err.Raise 1, \"Src\", \"one\""); });
+    EXPECT_EQ(1, number);
+    EXPECT_EQ("one (line 1)", message);
+    // And the interrupt is still one, whichever error the script was handling.
+    control.SetHostHook([&] { control.RequestInterrupt(); });
+    EXPECT_EQ(-1, ErrorOf([&] {
+                      control.AddCode("On Error Resume Next\nDo\nErr.Raise 1\nLoop");
+                  }).first);
+}
+
 }  // namespace

@@ -40,7 +40,8 @@ TEST(TextFormat, FormatNumber) {
         {999.995, 2, D, D, D, "1,000.00"},
         {0.006, 2, D, D, D, "0.01"},
         {0.001, 2, D, D, D, "0.00"},
-        {-0.001, 2, D, D, D, "0.00"},
+        {-0.001, 2, D, D, D, "-0.00"},  // the sign stays when the value rounds to zero
+        {-0.004, 0, D, D, D, "-0"},
         {123456789.123456789, 4, D, D, D, "123,456,789.1235"},
         {0.1, 20, D, D, D, "0.10000000000000000000"},
         {1e20, -1, D, D, D, "100,000,000,000,000,000,000.00"},
@@ -60,7 +61,7 @@ TEST(TextFormat, FormatCurrency) {
         {0.5, -1, kFalse, D, D, "$.50"},
         {1000, 0, D, D, D, "$1,000"},
         {1000, 0, D, D, kFalse, "$1000"},
-        {-0.001, -1, D, D, D, "$0.00"},
+        {-0.001, -1, D, D, D, "($0.00)"},
     };
     for (const FormatCase& c : cases)
         EXPECT_EQ(FormatCurrency(c.value, c.digits, c.leading, c.parens, c.group), c.text) << c.text;
@@ -75,6 +76,7 @@ TEST(TextFormat, FormatPercent) {
         {12.345, 1, D, D, D, "1,234.5%"},
         {0.00005, 2, D, D, D, "0.01%"},
         {0.001, 1, kFalse, D, D, ".1%"},
+        {-0.00001, -1, D, D, D, "-0.00%"},
     };
     for (const FormatCase& c : cases)
         EXPECT_EQ(FormatPercent(c.value, c.digits, c.leading, c.parens, c.group), c.text) << c.text;

@@ -19,7 +19,8 @@ struct Formatted {
 };
 
 // The magnitude of `v` with `digits` decimals, rounded on its 15-digit text
-// with halves away from zero, and the sign of the rounded value.
+// with halves away from zero, and the sign of the value (kept when it rounds
+// to zero: FormatNumber(-0.001) is "-0.00").
 Formatted FormatMagnitude(double v, int digits, int leadingDigit, int groupDigits) {
     digits = digits == -1 ? kDefaultDigits : std::clamp(digits, 0, kMaxDigits);
     Formatted result;
@@ -46,7 +47,6 @@ Formatted FormatMagnitude(double v, int digits, int leadingDigit, int groupDigit
             else
                 ++fixed[i - 1];
         }
-        if (fixed.find_first_not_of('0') == std::string::npos) result.negative = false;
     } else {
         fixed.assign(static_cast<std::size_t>(1 + digits), '0');
     }

@@ -11,14 +11,12 @@ namespace {
 using detail::DecimalDigits;
 
 // Appends rounded digits in VBScript's layout for `precision` significant
-// digits. The rule is that of the OLE conversion VBScript uses: the "%G"
-// choice (plain from exponent -4 up to precision - 1), except that a small
-// number whose digits all fit in `precision` decimals is written plainly too.
+// digits: the "%G" choice, plain from exponent -4 up to precision - 1, the
+// exponent form outside (0.0001 is plain, 0.00001 is "1E-05").
 void AppendDigits(std::string& out, const DecimalDigits& d, int precision) {
     const int x = d.exponent;
     const int n = d.count;
-    const int extraDecimals = n > 1 ? n - 2 : 0;
-    const bool plain = (x >= -4 && x < precision) || (x < -4 && -x + extraDecimals < precision);
+    const bool plain = x >= -4 && x < precision;
 
     if (d.negative) out.push_back('-');
     if (!plain) {

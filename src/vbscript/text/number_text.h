@@ -16,10 +16,9 @@ namespace vbs::text {
 // script host): the value rounded to 15 significant digits (halves away from
 // zero), no trailing zeros, "." as decimal separator. The exponent form
 // ("1E+15", "1.5E+20", "-1.23456789012346E-07") is used when the decimal
-// exponent is 15 or more, and below -4 only when the plain form would need
-// more than 15 decimals: 0.000001 is "0.000001", 5.6789E-11 is
-// "0.000000000056789", but 5.6789E-12 and 1E-15 keep the exponent form. The
-// exponent has a sign and at least two digits. -0 is "0". Infinities and NaN
+// exponent is 15 or more or below -4, as the C library's "%G" chooses with 15
+// digits: 0.0001 is "0.0001", 0.00001 is "1E-05". The exponent has a sign and
+// at least two digits. -0 is "0". Infinities and NaN
 // (which scripts cannot produce, but a host might pass) are "1.#INF",
 // "-1.#INF" and "-1.#IND". Only appends to `out`: no locale, no allocation
 // beyond the string's own growth.
@@ -29,7 +28,7 @@ void AppendDouble(std::string& out, double v);
 std::string FormatDouble(double v);
 
 // Appends the text of a Single: 7 significant digits, otherwise as
-// AppendDouble (so 1E+07 and 1E+08 keep the exponent form, 0.000005 does not).
+// AppendDouble (so 1E+07 and 0.000005, "5E-06", take the exponent form).
 void AppendSingle(std::string& out, float v);
 
 // Appends the text of a Currency, a 64-bit count of ten-thousandths:
@@ -66,8 +65,8 @@ inline constexpr int kFalse = 0;
 // negative values count as 0 and values above 255 as 255 (the caller raises
 // "Invalid procedure call or argument" for them first if it wants VBScript's
 // error). The tristates take kUseDefault (leading zero yes, parentheses no,
-// grouping yes), kTrue or kFalse. A negative value that rounds to zero is
-// written without sign ("0.00").
+// grouping yes), kTrue or kFalse. A negative value that rounds to zero keeps
+// its sign ("-0.00", "($0.00)").
 std::string FormatNumber(double v, int digits = -1, int leadingDigit = kUseDefault,
                          int parensForNegative = kUseDefault, int groupDigits = kUseDefault);
 

@@ -13,6 +13,12 @@ Print Err.Number & " " & Err.Source
 Err.Raise 1000, "MySource", "My message"
 Print Err.Number & " " & Err.Source & " " & Err.Description
 ' expect: 1000 MySource My message
+' A raise that leaves out the source and description keeps those Err holds; after
+' Err.Clear the number's own text is taken.
+Err.Raise 9
+Print Err.Number & " " & Err.Source & " " & Err.Description
+' expect: 9 MySource My message
+Err.Clear
 Err.Raise 9
 Print Err.Description
 ' expect: Subscript out of range

@@ -13,10 +13,10 @@ Print 7 \ 2 & " " & 7.5 \ 2 & " " & 6.5 \ 2 & " " & -7 \ 2
 Print 7 Mod 3 & " " & -7 Mod 3 & " " & 5.5 Mod 3
 ' expect: 1 -1 0
 Print 2 ^ 10 & " " & TypeName(2 ^ 2) & " " & -2 ^ 2
-' expect: 1024 Double -4
+' expect: 1024 Double 4
 Print TypeName(-32768) & " " & TypeName(-(-32768))
 ' expect: Long Long
 Print 0.1 + 0.2 & " " & 1E15 & " " & 1.5E-7
-' expect: 0.3 1E+15 0.00000015
+' expect: 0.3 1E+15 1.5E-07
 Print True + True & " " & TypeName(Empty + Empty)
 ' expect: -2 Integer
