@@ -59,7 +59,7 @@ void BM_PictureCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.Bits());
     });
 }
-BENCHMARK(BM_PictureCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PictureCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 void BM_RecomputeDots(benchmark::State& state) {
     pyrolux::TDotCorrection correction;
@@ -69,7 +69,7 @@ void BM_RecomputeDots(benchmark::State& state) {
         benchmark::DoNotOptimize(work.Bits());
     });
 }
-BENCHMARK(BM_RecomputeDots)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecomputeDots)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_RecomputeGrey(benchmark::State& state) {
     pyrolux::TDotCorrection correction;
@@ -79,7 +79,7 @@ void BM_RecomputeGrey(benchmark::State& state) {
         benchmark::DoNotOptimize(work.Bits());
     });
 }
-BENCHMARK(BM_RecomputeGrey)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecomputeGrey)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The dots alone, the serial part of every recompute.
 void BM_DitherOnly(benchmark::State& state) {
@@ -89,7 +89,7 @@ void BM_DitherOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(work.Bits());
     });
 }
-BENCHMARK(BM_DitherOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DitherOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 // The recompute written as the plain sequence: copy, 24 bits, the three primitives,
 // 32 bits, dots.
@@ -106,13 +106,14 @@ void BM_PlainSequenceDots(benchmark::State& state) {
         benchmark::DoNotOptimize(work.Bits());
     });
 }
-BENCHMARK(BM_PlainSequenceDots)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlainSequenceDots)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Photo();  // made before any timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (dotsRate > 0 && copyRate > 0)

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
+#include "filters/brightness.h"
 #include "filters/dither.h"
 #include "filters/row_bands.h"
 #include "filters/to_grey.h"
@@ -110,17 +112,67 @@ void CorrectTone(const TBitmap& picture, const TToneCorrection& correction, TBit
 
 void TDotCorrection::Recompute(const TBitmap& source, const TToneCorrection& correction, bool grey,
                                TBitmap& work) {
-    if (!grey) {
-        CorrectTone(source, correction, corrected_, scratch_);
-        DitherToDots(corrected_, work);
+    if (source.PixelFormat() != TPixelFormat::pf32bit) {
+        TBitmap converted = source;
+        converted.SetPixelFormat(TPixelFormat::pf32bit);
+        Recompute(converted, correction, grey, work);
         return;
     }
-    CorrectTone(source, correction, work, scratch_);
-    std::uint8_t* bits = work.Bits();
-    const std::size_t rowBytes = work.RowBytes();
-    const int width = work.Width();
-    ForRowBands(work.Height(), rowBytes,
-                [&](int begin, int end) { GreyRows(bits, rowBytes, width, 4, begin, end); });
+    // The corrected picture is never kept whole: each band of rows turns its corrected
+    // pixels at once into what follows them, the dot brightness (dots) or the grey
+    // shade (grey). Only the dot walk itself runs on one thread.
+    const int width = source.Width();
+    const int height = source.Height();
+    const std::size_t rowBytes = source.RowBytes();
+    const std::size_t w = static_cast<std::size_t>(width);
+    const ChannelMaps maps = ToneMaps(source, correction);
+    Fit32(work, width, height);
+    if (!grey) levels_.resize(w * static_cast<std::size_t>(height));
+
+    // Where the corrected pixels of memory row k go: 32-bit pixels, fourth byte 0.
+    auto finish = [&](const std::uint8_t* corrected, int k) {
+        if (grey) {
+            std::uint8_t* o = work.Bits() + static_cast<std::size_t>(k) * rowBytes;
+            for (std::size_t x = 0; x < w; ++x, corrected += 4, o += 4) {
+                o[0] = o[1] = o[2] = GreyLevel(corrected[2], corrected[1], corrected[0]);
+                o[3] = 0;
+            }
+        } else {
+            std::uint8_t* level = levels_.data() + static_cast<std::size_t>(k) * w;
+            for (std::size_t x = 0; x < w; ++x, corrected += 4)
+                level[x] = static_cast<std::uint8_t>(DotBrightness(corrected[2], corrected[1], corrected[0]));
+        }
+    };
+
+    const std::uint8_t* in = source.Bits();
+    ForRowBands(height, rowBytes, [&](int begin, int end) {
+        std::vector<std::uint8_t> row(rowBytes);
+        if (correction.sharpness == 0) {
+            // Sharpening by 0 is an exact copy.
+            for (int k = begin; k < end; ++k) {
+                MapPixels(in + static_cast<std::size_t>(k) * rowBytes, row.data(), w, maps);
+                finish(row.data(), k);
+            }
+            return;
+        }
+        // The brightened and contrasted rows k - 1, k and k + 1, made as the band
+        // reaches them.
+        std::vector<std::uint8_t> ring(3 * rowBytes);
+        auto mapped = [&](int k) { return ring.data() + static_cast<std::size_t>(k % 3) * rowBytes; };
+        auto map = [&](int k) { MapPixels(in + static_cast<std::size_t>(k) * rowBytes, mapped(k), w, maps); };
+        if (begin > 0) map(begin - 1);
+        map(begin);
+        for (int k = begin; k < end; ++k) {
+            if (k + 1 < height) map(k + 1);
+            tone::SharpenRowOf(tone::NeighbourAbove(k, height) ? mapped(k + 1) : nullptr, mapped(k),
+                               tone::NeighbourBelow(k) ? mapped(k - 1) : nullptr, row.data(), width, 4,
+                               correction.sharpness);
+            finish(row.data(), k);
+        }
+    });
+    if (grey) return;
+
+    DitherLevels(levels_.data(), work);
 }
 
 }  // namespace pyrolux

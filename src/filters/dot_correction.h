@@ -7,6 +7,9 @@
 // sequence: copy, 24 bits, AdjustBrightness, AdjustContrast (automatic pivot),
 // Sharpen, 32 bits, then DitherToDots, or 24 bits, ToGrey and 32 bits.
 
+#include <cstdint>
+#include <vector>
+
 #include "image/bitmap.h"
 
 namespace pyrolux {
@@ -32,8 +35,7 @@ public:
     void Recompute(const TBitmap& source, const TToneCorrection& correction, bool grey, TBitmap& work);
 
 private:
-    TBitmap corrected_;
-    TBitmap scratch_;
+    std::vector<std::uint8_t> levels_;  // the dot brightness of the corrected pixels
 };
 
 }  // namespace pyrolux

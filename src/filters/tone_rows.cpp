@@ -19,7 +19,7 @@ inline void SharpenPixel(const std::uint8_t* up, const std::uint8_t* row, const 
     const bool right = x + 1 <= width - 1;
     const std::size_t at = static_cast<std::size_t>(x) * static_cast<std::size_t>(stride);
     const std::size_t s = static_cast<std::size_t>(stride);
-    for (std::size_t ch = 0; ch < 3; ++ch) {
+    for (std::size_t ch = 0; ch < s; ++ch) {
         const int c = row[at + ch];
         const int ul = up && left ? up[at - s + ch] : c;
         const int ur = up && right ? up[at + s + ch] : c;
@@ -27,35 +27,23 @@ inline void SharpenPixel(const std::uint8_t* up, const std::uint8_t* row, const 
         const int dr = down && right ? down[at + s + ch] : c;
         out[at + ch] = Clamp((128 * c + amount * (4 * c - ul - ur - dl - dr)) / 128);
     }
-    if (stride == 4) out[at + 3] = row[at + 3];
 }
 
-// Columns 2 .. width - 2, where both diagonal columns count; Up and Down say whether
-// the rows do.
-template <int Stride, bool Up, bool Down>
+// Columns 2 .. width - 2, where both diagonal columns count, as one run of bytes: the
+// channels of a pixel, the fourth byte of a 32-bit pixel included, have their diagonal
+// neighbours `stride` bytes before and after them. Up and Down say whether those rows
+// count.
+template <bool Up, bool Down>
 void SharpenInterior(const std::uint8_t* up, const std::uint8_t* row, const std::uint8_t* down,
-                     std::uint8_t* out, int width, int amount) {
-    for (int x = 2; x <= width - 2; ++x) {
-        const std::size_t at = static_cast<std::size_t>(x) * Stride;
-        for (std::size_t ch = 0; ch < 3; ++ch) {
-            const int c = row[at + ch];
-            const int ul = Up ? up[at - Stride + ch] : c;
-            const int ur = Up ? up[at + Stride + ch] : c;
-            const int dl = Down ? down[at - Stride + ch] : c;
-            const int dr = Down ? down[at + Stride + ch] : c;
-            out[at + ch] = Clamp((128 * c + amount * (4 * c - ul - ur - dl - dr)) / 128);
-        }
-        if constexpr (Stride == 4) out[at + 3] = row[at + 3];
+                     std::uint8_t* out, std::size_t begin, std::size_t end, std::size_t stride, int amount) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const int c = row[i];
+        const int ul = Up ? up[i - stride] : c;
+        const int ur = Up ? up[i + stride] : c;
+        const int dl = Down ? down[i - stride] : c;
+        const int dr = Down ? down[i + stride] : c;
+        out[i] = Clamp((128 * c + amount * (4 * c - ul - ur - dl - dr)) / 128);
     }
-}
-
-template <int Stride>
-void SharpenInteriorOf(const std::uint8_t* up, const std::uint8_t* row, const std::uint8_t* down,
-                       std::uint8_t* out, int width, int amount) {
-    if (up && down) SharpenInterior<Stride, true, true>(up, row, down, out, width, amount);
-    else if (up) SharpenInterior<Stride, true, false>(up, row, down, out, width, amount);
-    else if (down) SharpenInterior<Stride, false, true>(up, row, down, out, width, amount);
-    else SharpenInterior<Stride, false, false>(up, row, down, out, width, amount);
 }
 
 }  // namespace
@@ -101,21 +89,32 @@ int MeanAfter(const std::array<std::uint64_t, 256>& histogram, const ByteMap& ma
     return pixels == 0 ? 0 : static_cast<int>(sum / pixels);
 }
 
+void SharpenRowOf(const std::uint8_t* up, const std::uint8_t* row, const std::uint8_t* down,
+                  std::uint8_t* out, int width, int stride, int amount) {
+    for (int x = 0; x < std::min(width, 2); ++x) SharpenPixel(up, row, down, out, x, width, stride, amount);
+    if (width - 1 >= 2) {
+        const std::size_t s = static_cast<std::size_t>(stride);
+        const std::size_t begin = 2 * s;
+        const std::size_t end = static_cast<std::size_t>(width - 1) * s;
+        if (up && down) SharpenInterior<true, true>(up, row, down, out, begin, end, s, amount);
+        else if (up) SharpenInterior<true, false>(up, row, down, out, begin, end, s, amount);
+        else if (down) SharpenInterior<false, true>(up, row, down, out, begin, end, s, amount);
+        else SharpenInterior<false, false>(up, row, down, out, begin, end, s, amount);
+        SharpenPixel(up, row, down, out, width - 1, width, stride, amount);
+    }
+}
+
+void SharpenRow(const std::uint8_t* in, std::uint8_t* out, std::size_t rowBytes, int width,
+                int height, int stride, int amount, int k) {
+    const std::uint8_t* row = in + static_cast<std::size_t>(k) * rowBytes;
+    SharpenRowOf(NeighbourAbove(k, height) ? row + rowBytes : nullptr, row,
+                 NeighbourBelow(k) ? row - rowBytes : nullptr, out, width, stride, amount);
+}
+
 void SharpenRows(const std::uint8_t* in, std::uint8_t* out, std::size_t rowBytes, int width,
                  int height, int stride, int amount, int begin, int end) {
-    for (int k = begin; k < end; ++k) {
-        // Memory row k is picture row height - 1 - k; picture rows 1 .. height - 1,
-        // memory rows 0 .. height - 2, count as neighbours.
-        const std::uint8_t* row = in + static_cast<std::size_t>(k) * rowBytes;
-        const std::uint8_t* up = k + 1 <= height - 2 ? row + rowBytes : nullptr;
-        const std::uint8_t* down = k - 1 >= 0 ? row - rowBytes : nullptr;
-        std::uint8_t* o = out + static_cast<std::size_t>(k) * rowBytes;
-        for (int x = 0; x < std::min(width, 2); ++x)
-            SharpenPixel(up, row, down, o, x, width, stride, amount);
-        if (stride == 4) SharpenInteriorOf<4>(up, row, down, o, width, amount);
-        else SharpenInteriorOf<3>(up, row, down, o, width, amount);
-        if (width - 1 >= 2) SharpenPixel(up, row, down, o, width - 1, width, stride, amount);
-    }
+    for (int k = begin; k < end; ++k)
+        SharpenRow(in, out + static_cast<std::size_t>(k) * rowBytes, rowBytes, width, height, stride, amount, k);
 }
 
 }  // namespace pyrolux::tone
