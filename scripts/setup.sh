@@ -18,7 +18,7 @@ packages=(
   # benchmarks (built only when asked for)
   libbenchmark-dev liblua5.4-dev python3-pil
   # running the window without a display
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

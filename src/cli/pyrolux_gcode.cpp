@@ -24,15 +24,15 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/picture_steps.h"
 #include "core/clock.h"
 #include "core/error.h"
 #include "core/numbers.h"
-#include "filters/dither.h"
-#include "filters/threshold.h"
 #include "gcode/generator.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
 #include "image/bitmap.h"
+#include "image/bmp.h"
 #include "image/picture_file.h"
 #include "quickPixel/quick_pixels.h"
 #include "vbscript/script_control.h"
@@ -44,7 +44,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kProgram = "pyrolux-gcode";
 
-constexpr const char* kHelp = R"(Usage: pyrolux-gcode PICTURE -p POSTPROCESSOR [options]
+constexpr const char* kHelp = R"(Usage: pyrolux-gcode PICTURE -p POSTPROCESSOR [options] [picture steps]
+       pyrolux-gcode PICTURE [picture steps] --save-picture FILE.bmp
 
 Turns a picture into a G-code program, one post-processor call per pixel, exactly as
 the window's "generate" command does.
@@ -66,10 +67,13 @@ the window's "generate" command does.
                          bottom-right, top-right or centre
       --contour PASSES   cut along the picture's frame at the end, PASSES times
                          (default: no contour cut)
-      --filter F         prepare the picture first: none (default), dots
-                         (Floyd-Steinberg dots) or bw (black and white threshold)
   -h, --help             show this text
 
+Picture steps, applied in the order given, each on the result of the one before,
+as the window's commands followed by Apply:
+)";
+
+constexpr const char* kHelpEnd = R"(
 The summary goes to standard output, a progress bar to standard error when it is a
 terminal. Ctrl-C stops the job and leaves no file.
 Exit status: 0 done, 1 error, 2 bad command line.
@@ -80,14 +84,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class Filter { None, Dots, BlackAndWhite };
-
 struct Options {
     fs::path picture;
     std::string postprocessor;
     std::optional<fs::path> output;
     GcodeJob job;
-    Filter filter = Filter::None;
+    TPicturePlan steps;
     bool help = false;
 };
 
@@ -126,13 +128,6 @@ ZeroPoint ZeroOption(std::string_view text) {
     if (text == "top-right") return ZeroPoint::TopRight;
     if (text == "centre" || text == "center") return ZeroPoint::Centre;
     throw UsageError("--zero must be bottom-left, top-left, bottom-right, top-right or centre");
-}
-
-Filter FilterOption(std::string_view text) {
-    if (text == "none") return Filter::None;
-    if (text == "dots") return Filter::Dots;
-    if (text == "bw") return Filter::BlackAndWhite;
-    throw UsageError("--filter must be none, dots or bw");
 }
 
 // Integer options go to the script as plain decimal numbers, whatever form was typed
@@ -181,13 +176,20 @@ Options ParseArguments(int argc, char** argv) {
         else if (name == "--contour") {
             options.job.passes = std::to_string(IntegerOption(name, take(), 1, kMaxInt));
             options.job.contourCut = true;
-        } else if (name == "--filter") options.filter = FilterOption(take());
-        else throw UsageError("unknown option " + name);
+        } else if (const TPictureOption* step = FindPictureOption(name)) {
+            if (step->valueName.empty() && value) throw UsageError(name + " takes no value");
+            try {
+                AddPictureOption(options.steps, *step, step->valueName.empty() ? std::string() : take());
+            } catch (const PictureOptionError& e) {
+                throw UsageError(e.what());
+            }
+        } else throw UsageError("unknown option " + name);
     }
     if (options.help) return options;
     if (positional.empty()) throw UsageError("no picture given");
     if (positional.size() > 1) throw UsageError("more than one picture given: " + positional[1]);
-    if (options.postprocessor.empty()) throw UsageError("no post-processor given (-p)");
+    if (options.postprocessor.empty() && !options.steps.savePicture)
+        throw UsageError("no post-processor given (-p)");
     options.picture = positional[0];
     return options;
 }
@@ -206,15 +208,21 @@ fs::path PostprocessorFile(const std::string& argument) {
     return PostprocessorFolder() / (argument + ".ppc");
 }
 
-TBitmap LoadPicture(const fs::path& path, Filter filter) {
+// The picture with its steps done, saved where --save-picture asks.
+TBitmap LoadPicture(const fs::path& path, const TPicturePlan& steps) {
     TBitmap picture;
     try {
         picture = LoadPictureFile(path);
     } catch (const std::exception& e) {
         throw Error(path.string() + ": " + e.what());
     }
-    if (filter == Filter::Dots) DitherToDots(picture, picture);
-    if (filter == Filter::BlackAndWhite) BlackAndWhite(picture, picture);
+    steps.Run(picture);
+    if (steps.savePicture) {
+        std::error_code ec;
+        if (fs::equivalent(*steps.savePicture, path, ec))
+            throw Error("--save-picture " + steps.savePicture->string() + " would replace the picture");
+        SaveBmpFile(picture, *steps.savePicture);
+    }
     return picture;
 }
 
@@ -317,11 +325,15 @@ std::string WithUnixLineEnds(std::string text) {
 }
 
 int Run(const Options& options) {
+    if (options.postprocessor.empty()) {
+        LoadPicture(options.picture, options.steps);
+        return 0;
+    }
     const fs::path script = PostprocessorFile(options.postprocessor);
     std::error_code ec;
     if (!fs::exists(script, ec)) throw Error("no post-processor " + script.string());
 
-    TBitmap picture = LoadPicture(options.picture, options.filter);
+    TBitmap picture = LoadPicture(options.picture, options.steps);
     TQuickPixels pixels;
 
     vbs::ScriptControl control;
@@ -357,6 +369,8 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(kHelp, stdout);
+        std::fputs(PictureOptionsHelp().c_str(), stdout);
+        std::fputs(kHelpEnd, stdout);
         return 0;
     }
     try {

@@ -75,34 +75,24 @@ inline void StorePixel(std::uint8_t* p, std::uint32_t word) {
     std::memcpy(p, &word, 4);
 }
 
-}  // namespace
-
-void DitherToDots(const TBitmap& picture, TBitmap& work) {
-    const std::uint8_t* in = PrepareOutput32(picture, work);
-    if (work.Empty()) return;
-    const std::size_t width = static_cast<std::size_t>(work.Width());
-    const int height = work.Height();
-    const std::size_t rowBytes = 4 * width;
-
+// The walk itself, for any source of brightness and any sink of dots: level(k, x) gives
+// the dot brightness of pixel x of memory row k, store(k, x, dot) takes its dot (all
+// ones for white, 0 for black). Rows are visited from k = 0, each from x = 0.
+template <typename Level, typename Store>
+void DiffuseRows(std::size_t width, int height, Level level, Store store) {
     // shares[1 + x] belongs to pixel x; shares[0] takes the up-left share of pixel 0,
     // which falls outside the picture and is never read.
     std::vector<std::int32_t> shares(width + 1, 0);
     std::int32_t* const up = shares.data() + 1;
-    std::uint8_t* out = work.Bits();  // memory row 0 is the bottom picture row
-
-    for (int k = 0; k < height; ++k, in += rowBytes, out += rowBytes) {
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::uint8_t* p = in + 4 * x;
-            up[x] += DotBrightness(p[2], p[1], p[0]);
-        }
+    for (int k = 0; k < height; ++k) {
+        for (std::size_t x = 0; x < width; ++x) up[x] += level(k, x);
         std::ptrdiff_t fromLeft = 0;  // the share of pixel x - 1 for pixel x
         std::int32_t upBehind = 0;    // gathered so far for pixel x - 1 of the next row
         std::int32_t upHere = 0;      // gathered so far for pixel x of the next row
         for (std::size_t x = 0; x < width; ++x) {
             const std::ptrdiff_t v = up[x] + fromLeft;
             fromLeft = kRight[v];
-            StorePixel(out + 4 * x,
-                       (LoadPixel(in + 4 * x) & 0xFF000000u) | (kDot[v] & 0x00FFFFFFu));
+            store(k, x, kDot[v]);
             up[x - 1] = upBehind + kUpLeft[v];  // pixel x - 1 of the next row is complete
             upBehind = upHere + kUp[v];
             upHere = kUpRight[v];
@@ -111,6 +101,36 @@ void DitherToDots(const TBitmap& picture, TBitmap& work) {
         // outside the picture.
         up[width - 1] = upBehind;
     }
+}
+
+}  // namespace
+
+void DitherToDots(const TBitmap& picture, TBitmap& work) {
+    const std::uint8_t* in = PrepareOutput32(picture, work);
+    if (work.Empty()) return;
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(work.Width());
+    std::uint8_t* out = work.Bits();  // memory row 0 is the bottom picture row
+    DiffuseRows(
+        static_cast<std::size_t>(work.Width()), work.Height(),
+        [&](int k, std::size_t x) {
+            const std::uint8_t* p = in + static_cast<std::size_t>(k) * rowBytes + 4 * x;
+            return DotBrightness(p[2], p[1], p[0]);
+        },
+        [&](int k, std::size_t x, std::uint32_t dot) {
+            const std::size_t at = static_cast<std::size_t>(k) * rowBytes + 4 * x;
+            StorePixel(out + at, (LoadPixel(in + at) & 0xFF000000u) | (dot & 0x00FFFFFFu));
+        });
+}
+
+void DitherLevels(const std::uint8_t* levels, TBitmap& work) {
+    if (work.PixelFormat() != TPixelFormat::pf32bit || work.Empty()) return;
+    const std::size_t w = static_cast<std::size_t>(work.Width());
+    std::uint8_t* out = work.Bits();
+    DiffuseRows(
+        w, work.Height(), [&](int k, std::size_t x) { return levels[static_cast<std::size_t>(k) * w + x]; },
+        [&](int k, std::size_t x, std::uint32_t dot) {
+            StorePixel(out + (static_cast<std::size_t>(k) * w + x) * 4, dot & 0x00FFFFFFu);
+        });
 }
 
 }  // namespace pyrolux

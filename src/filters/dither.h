@@ -1,6 +1,8 @@
 #pragma once
 // The dot conversion: Floyd-Steinberg error diffusion to pure black and white.
 
+#include <cstdint>
+
 #include "image/bitmap.h"
 
 namespace pyrolux {
@@ -19,5 +21,11 @@ namespace pyrolux {
 // shares that fall outside the picture are lost. Blue, green and red get the result;
 // the fourth byte keeps the picture's. The same picture always gives the same dots.
 void DitherToDots(const TBitmap& picture, TBitmap& work);
+
+// The same walk for a picture of which only the dot brightness of every pixel is known:
+// `levels` holds one byte a pixel, memory row 0 first, work.Width() bytes a row. `work`,
+// a 32-bit picture of the size, receives the dots, its fourth bytes 0. For callers that
+// have the brightness already.
+void DitherLevels(const std::uint8_t* levels, TBitmap& work);
 
 }  // namespace pyrolux

@@ -31,6 +31,8 @@
 #include <QMainWindow>
 
 #include "core/settings.h"
+#include "filters/dot_correction.h"
+#include "window/latest_value.h"
 #include "window/shared_state.h"
 #include "window/web_links.h"
 
@@ -208,6 +210,32 @@ public:
     void btn4Click();  // Apply: the work picture becomes the source picture
     void N5Click();    // "Точечный Floyd-Steinberg"
     void N9Click();    // "Черно-белое"
+    // The dot-correction panel grp10.
+    void N44Click();       // "Точками с коррекцией": the panel in dots
+    void N22Click();       // "Оттенки серого": the panel in grey shades
+    void trckbr9Change();  // any of its three sliders: the recompute
+    void btn61Click();     // "Применить": the preview stays
+    void btn62Click();     // "Отмена": the source picture again
+    // Texture and effect filters.
+    void N6Click();    // "Точечный мутно"
+    void N7Click();    // "Точечный разброс"
+    void N11Click();   // "Крестик 1"
+    void N21Click();   // "Крестик 2"
+    void N31Click();   // "Крестик 3"
+    void N41Click();   // "Крестик 4"
+    void N15Click();   // "Слабый разброс"
+    void N16Click();   // "Мутное стекло"
+    void N18Click();   // "Мозайка"
+    void N28Click();   // "Точечная картина"
+    void N110Click();  // "Найти границы"
+    // "Ещё фильтры": other error-diffusion kernels, after the gamma step.
+    void N46Click();  // "Точечный Atkinson"
+    void N47Click();  // "Точечный Jarvis-Judice-Ninke"
+    void N48Click();  // "Точечный Stucki"
+    void N49Click();  // "Точечный Sierra"
+    void N50Click();  // "Гамма перед точками..."
+    // The gamma that "Ещё фильтры" applies before the dots (1: none).
+    double DotGamma = 1;
 
     // The picture file last confirmed in the open dialog; empty until then. Opening
     // and reverting read it.
@@ -270,6 +298,12 @@ public:
     QAction* N28;
     QAction* N22;
     QAction* N110;
+    QMenu* N45;  // "Ещё фильтры"
+    QAction* N46;
+    QAction* N47;
+    QAction* N48;
+    QAction* N49;
+    QAction* N50;
     QAction* N4;
     QAction* N30;
     QAction* N32;
@@ -483,6 +517,13 @@ private:
     void AttachPixels(TQuickPixels& pixels, TBitmap& bitmap);
     // form1_geometry.cpp
     void CommitGeometry();
+    // form1_filters.cpp
+    // The filter's result in the work picture becomes the source picture too.
+    void CommitWork();
+    // The recompute of the dot-correction panel for these slider values.
+    void RecomputeDotCorrection(const TToneCorrection& correction);
+    void ShowCorrectionLabels(const TToneCorrection& correction);
+    TToneCorrection SliderCorrection() const;
     // form1_generator.cpp
     // The window's own texts in English once a language pack is loaded.
     bool EnglishTexts() const;
@@ -491,6 +532,11 @@ private:
     void ShowError(const std::exception& error);
 
     int programFontId_ = -1;
+    // The dot-correction recompute keeps its rasters between slider moves; the slider
+    // positions of a drag coalesce, the newest always shown.
+    TDotCorrection dotCorrection_;
+    TLatestValue<TToneCorrection> sliderMoves_{
+        [this](const TToneCorrection& correction) { Command([&] { RecomputeDotCorrection(correction); }); }};
     bool restoreHookInstalled_ = false;
     bool appActivationRedraws_ = false;
     // The script engine and the host around it (form1_postprocessor.cpp).

@@ -172,6 +172,14 @@ void TForm1::CreateMenus() {
     N28 = Item(N34, "N28", QStringLiteral("Точечная картина"));
     N22 = Item(N34, "N22", QStringLiteral("Оттенки серого"));
     N110 = Item(N34, "N110", QStringLiteral("Найти границы"));
+    // Our own: the error-diffusion kernels engravers know from other programs.
+    N45 = Submenu(N34, "N45", QStringLiteral("Ещё фильтры"));
+    N46 = Item(N45, "N46", QStringLiteral("Точечный Atkinson"));
+    N47 = Item(N45, "N47", QStringLiteral("Точечный Jarvis-Judice-Ninke"));
+    N48 = Item(N45, "N48", QStringLiteral("Точечный Stucki"));
+    N49 = Item(N45, "N49", QStringLiteral("Точечный Sierra"));
+    N45->addSeparator();
+    N50 = Item(N45, "N50", QStringLiteral("Гамма перед точками: 1..."));
     N4 = Item(N3, "N4", QStringLiteral("Вернуть оригинал"));
     N30 = Item(N3, "N30", QStringLiteral("Виньетка"));
     N32 = Item(N3, "N32", QStringLiteral("Текст под углом"));
@@ -700,6 +708,31 @@ void TForm1::WireCommands() {
     onAction(N8, &TForm1::N8Click);
     onAction(N5, &TForm1::N5Click);
     onAction(N9, &TForm1::N9Click);
+    // The dot-correction panel. Slider moves coalesce: while a recompute runs, newer
+    // positions replace older ones, and the newest is recomputed next.
+    onAction(N44, &TForm1::N44Click);
+    onAction(N22, &TForm1::N22Click);
+    for (QSlider* slider : {trckbr9, trckbr10, trckbr11})
+        connect(slider, &QSlider::valueChanged, this, [this] { sliderMoves_.Post(SliderCorrection()); });
+    onClick(btn61, &TForm1::btn61Click);
+    onClick(btn62, &TForm1::btn62Click);
+    // Texture and effect filters.
+    onAction(N6, &TForm1::N6Click);
+    onAction(N7, &TForm1::N7Click);
+    onAction(N11, &TForm1::N11Click);
+    onAction(N21, &TForm1::N21Click);
+    onAction(N31, &TForm1::N31Click);
+    onAction(N41, &TForm1::N41Click);
+    onAction(N15, &TForm1::N15Click);
+    onAction(N16, &TForm1::N16Click);
+    onAction(N18, &TForm1::N18Click);
+    onAction(N28, &TForm1::N28Click);
+    onAction(N110, &TForm1::N110Click);
+    onAction(N46, &TForm1::N46Click);
+    onAction(N47, &TForm1::N47Click);
+    onAction(N48, &TForm1::N48Click);
+    onAction(N49, &TForm1::N49Click);
+    onAction(N50, &TForm1::N50Click);
     // Post-processors and the generator. A post-processor is chosen when it is picked
     // in the list, or when a typed name is confirmed (Enter, or leaving the field), not
     // at every keystroke of a name being typed.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "core/random.h"
 #include "image/bitmap.h"
 #include "quickPixel/quick_pixels.h"
 
@@ -78,6 +79,9 @@ struct TSharedState {
 
     // The dot-correction panel works in grey shades (true) or in dots (false).
     bool DotCorrectionGrey = false;
+
+    // The program's one random generator (the random thresholds, the scatter filters).
+    TRandomGenerator Random;
 
     // Texts of the language pack; all empty while the interface is Russian.
     std::array<std::string, 50> LangText;
