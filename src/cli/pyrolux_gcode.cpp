@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/clock.h"
@@ -35,6 +36,7 @@
 #include "image/bitmap.h"
 #include "image/picture_file.h"
 #include "quickPixel/quick_pixels.h"
+#include "tools/picture_size.h"
 #include "vbscript/script_control.h"
 
 namespace {
@@ -66,6 +68,9 @@ the window's "generate" command does.
                          bottom-right, top-right or centre
       --contour PASSES   cut along the picture's frame at the end, PASSES times
                          (default: no contour cut)
+      --canvas W,H       put the picture, centred, on a white canvas of W x H
+                         millimetres at the dot size (a smaller canvas cuts the
+                         picture's edges off), before the filter
       --filter F         prepare the picture first: none (default), dots
                          (Floyd-Steinberg dots) or bw (black and white threshold)
   -h, --help             show this text
@@ -82,8 +87,15 @@ public:
 
 enum class Filter { None, Dots, BlackAndWhite };
 
+// The --canvas step: the new width and height in millimetres.
+struct CanvasStep {
+    long double width = 0;
+    long double height = 0;
+};
+
 struct Options {
     fs::path picture;
+    std::optional<CanvasStep> canvas;
     std::string postprocessor;
     std::optional<fs::path> output;
     GcodeJob job;
@@ -135,6 +147,38 @@ Filter FilterOption(std::string_view text) {
     throw UsageError("--filter must be none, dots or bw");
 }
 
+// "W,H": two numbers of millimetres.
+CanvasStep CanvasOption(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+        throw UsageError("--canvas must be WIDTH,HEIGHT in millimetres, e.g. 100,150");
+    try {
+        return {StrToFloatExt(text.substr(0, comma)), StrToFloatExt(text.substr(comma + 1))};
+    } catch (const Error& e) {
+        throw UsageError(std::string("--canvas: ") + e.what());
+    }
+}
+
+// The canvas in dots at the dot size, refused as the window refuses it: below one dot
+// a side, or too large to be held.
+std::pair<std::int64_t, std::int64_t> CanvasDots(const CanvasStep& canvas, const std::string& dotSize) {
+    const long double d = StrToFloatExt(dotSize);
+    std::int64_t width = 0, height = 0;
+    try {
+        width = MillimetresToDots(canvas.width, d);
+        height = MillimetresToDots(canvas.height, d);
+        CheckPictureSize(width, height);
+    } catch (const TPictureSizeError& e) {
+        throw UsageError("--canvas: " + std::to_string(e.Width) + " x " + std::to_string(e.Height) +
+                         (e.Kind == TPictureSizeError::TooSmall
+                              ? " dots is below one dot a side"
+                              : " dots is too large a picture"));
+    } catch (const Error& e) {
+        throw UsageError(std::string("--canvas: ") + e.what());
+    }
+    return {width, height};
+}
+
 // Integer options go to the script as plain decimal numbers, whatever form was typed
 // ("$1F" or "0x1F" would not be VBScript).
 constexpr std::int32_t kMaxInt = 2147483647;
@@ -182,12 +226,14 @@ Options ParseArguments(int argc, char** argv) {
             options.job.passes = std::to_string(IntegerOption(name, take(), 1, kMaxInt));
             options.job.contourCut = true;
         } else if (name == "--filter") options.filter = FilterOption(take());
+        else if (name == "--canvas") options.canvas = CanvasOption(take());
         else throw UsageError("unknown option " + name);
     }
     if (options.help) return options;
     if (positional.empty()) throw UsageError("no picture given");
     if (positional.size() > 1) throw UsageError("more than one picture given: " + positional[1]);
     if (options.postprocessor.empty()) throw UsageError("no post-processor given (-p)");
+    if (options.canvas) CanvasDots(*options.canvas, options.job.dotSize);
     options.picture = positional[0];
     return options;
 }
@@ -206,12 +252,22 @@ fs::path PostprocessorFile(const std::string& argument) {
     return PostprocessorFolder() / (argument + ".ppc");
 }
 
-TBitmap LoadPicture(const fs::path& path, Filter filter) {
+TBitmap LoadPicture(const fs::path& path, const Options& options) {
+    const Filter filter = options.filter;
     TBitmap picture;
     try {
         picture = LoadPictureFile(path);
     } catch (const std::exception& e) {
         throw Error(path.string() + ": " + e.what());
+    }
+    if (options.canvas) {
+        const auto [width, height] = CanvasDots(*options.canvas, options.job.dotSize);
+        try {
+            picture = PlaceOnCanvas(picture, width, height);
+        } catch (const TPictureSizeError&) {
+            throw Error("--canvas: " + std::to_string(width) + " x " + std::to_string(height) +
+                        " dots is too large a picture for the memory");
+        }
     }
     if (filter == Filter::Dots) DitherToDots(picture, picture);
     if (filter == Filter::BlackAndWhite) BlackAndWhite(picture, picture);
@@ -321,7 +377,7 @@ int Run(const Options& options) {
     std::error_code ec;
     if (!fs::exists(script, ec)) throw Error("no post-processor " + script.string());
 
-    TBitmap picture = LoadPicture(options.picture, options.filter);
+    TBitmap picture = LoadPicture(options.picture, options);
     TQuickPixels pixels;
 
     vbs::ScriptControl control;
