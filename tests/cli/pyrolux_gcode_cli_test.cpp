@@ -195,9 +195,8 @@ TEST_F(Cli, CanvasPutsThePictureCentredOnWhiteBeforeTheFilter) {
     EXPECT_NE(std::string::npos, o.out.find("Size of the image:10x5pix.")) << o.out;
     const std::string program = ReadFile(output);
     // The black half of the picture, columns 3 and 4 and rows 1 to 3 of the canvas,
-    // counted from the bottom-left zero point.
-    EXPECT_EQ("0.8,0.2\r\n0.6,0.2\r\n0.6,0.4\r\n0.8,0.4\r\n0.8,0.6\r\n0.6,0.6\r\n",
-              program.substr(0, program.find("\r\n\r\n") + 2));
+    // counted from the bottom-left zero point, between the empty start and end lines.
+    EXPECT_EQ("\r\n0.8,0.2\r\n0.6,0.2\r\n0.6,0.4\r\n0.8,0.4\r\n0.8,0.6\r\n0.6,0.6\r\n\r\n", program);
 }
 
 TEST_F(Cli, OutputReplacesAnExistingFileAndOptionsReachTheScript) {
