@@ -58,6 +58,7 @@ void TPictureArea::resizeEvent(QResizeEvent* event) {
 
 void TPictureArea::contextMenuEvent(QContextMenuEvent* event) {
     // The right button's menu opens at its release (mouseReleaseEvent).
+    event->accept();
     if (event->reason() == QContextMenuEvent::Mouse) return;
     if (OnContextMenu) OnContextMenu(event->globalPos());
 }
