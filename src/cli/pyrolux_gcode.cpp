@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/picture_steps.h"
@@ -35,6 +36,7 @@
 #include "image/bmp.h"
 #include "image/picture_file.h"
 #include "quickPixel/quick_pixels.h"
+#include "tools/picture_size.h"
 #include "vbscript/script_control.h"
 
 namespace {
@@ -67,6 +69,10 @@ the window's "generate" command does.
                          bottom-right, top-right or centre
       --contour PASSES   cut along the picture's frame at the end, PASSES times
                          (default: no contour cut)
+      --canvas W,H       put the picture, centred, on a white canvas of W x H
+                         millimetres at the dot size (a smaller canvas cuts the
+                         picture's edges off), right after the picture is
+                         loaded, before the picture steps
   -h, --help             show this text
 
 Picture steps, applied in the order given, each on the result of the one before,
@@ -84,8 +90,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The --canvas step: the new width and height in millimetres.
+struct CanvasStep {
+    long double width = 0;
+    long double height = 0;
+};
+
 struct Options {
     fs::path picture;
+    std::optional<CanvasStep> canvas;
     std::string postprocessor;
     std::optional<fs::path> output;
     GcodeJob job;
@@ -128,6 +141,38 @@ ZeroPoint ZeroOption(std::string_view text) {
     if (text == "top-right") return ZeroPoint::TopRight;
     if (text == "centre" || text == "center") return ZeroPoint::Centre;
     throw UsageError("--zero must be bottom-left, top-left, bottom-right, top-right or centre");
+}
+
+// "W,H": two numbers of millimetres.
+CanvasStep CanvasOption(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+        throw UsageError("--canvas must be WIDTH,HEIGHT in millimetres, e.g. 100,150");
+    try {
+        return {StrToFloatExt(text.substr(0, comma)), StrToFloatExt(text.substr(comma + 1))};
+    } catch (const Error& e) {
+        throw UsageError(std::string("--canvas: ") + e.what());
+    }
+}
+
+// The canvas in dots at the dot size, refused as the window refuses it: below one dot
+// a side, or too large to be held.
+std::pair<std::int64_t, std::int64_t> CanvasDots(const CanvasStep& canvas, const std::string& dotSize) {
+    const long double d = StrToFloatExt(dotSize);
+    std::int64_t width = 0, height = 0;
+    try {
+        width = MillimetresToDots(canvas.width, d);
+        height = MillimetresToDots(canvas.height, d);
+        CheckPictureSize(width, height);
+    } catch (const TPictureSizeError& e) {
+        throw UsageError("--canvas: " + std::to_string(e.Width) + " x " + std::to_string(e.Height) +
+                         (e.Kind == TPictureSizeError::TooSmall
+                              ? " dots is below one dot a side"
+                              : " dots is too large a picture"));
+    } catch (const Error& e) {
+        throw UsageError(std::string("--canvas: ") + e.what());
+    }
+    return {width, height};
 }
 
 // Integer options go to the script as plain decimal numbers, whatever form was typed
@@ -176,6 +221,8 @@ Options ParseArguments(int argc, char** argv) {
         else if (name == "--contour") {
             options.job.passes = std::to_string(IntegerOption(name, take(), 1, kMaxInt));
             options.job.contourCut = true;
+        } else if (name == "--canvas") {
+            options.canvas = CanvasOption(take());
         } else if (const TPictureOption* step = FindPictureOption(name)) {
             if (step->valueName.empty() && value) throw UsageError(name + " takes no value");
             try {
@@ -190,6 +237,7 @@ Options ParseArguments(int argc, char** argv) {
     if (positional.size() > 1) throw UsageError("more than one picture given: " + positional[1]);
     if (options.postprocessor.empty() && !options.steps.savePicture)
         throw UsageError("no post-processor given (-p)");
+    if (options.canvas) CanvasDots(*options.canvas, options.job.dotSize);
     options.picture = positional[0];
     return options;
 }
@@ -208,13 +256,24 @@ fs::path PostprocessorFile(const std::string& argument) {
     return PostprocessorFolder() / (argument + ".ppc");
 }
 
-// The picture with its steps done, saved where --save-picture asks.
-TBitmap LoadPicture(const fs::path& path, const TPicturePlan& steps) {
+// The picture on its canvas (--canvas, right after loading) with its steps done,
+// saved where --save-picture asks.
+TBitmap LoadPicture(const fs::path& path, const Options& options) {
+    const TPicturePlan& steps = options.steps;
     TBitmap picture;
     try {
         picture = LoadPictureFile(path);
     } catch (const std::exception& e) {
         throw Error(path.string() + ": " + e.what());
+    }
+    if (options.canvas) {
+        const auto [width, height] = CanvasDots(*options.canvas, options.job.dotSize);
+        try {
+            picture = PlaceOnCanvas(picture, width, height);
+        } catch (const TPictureSizeError&) {
+            throw Error("--canvas: " + std::to_string(width) + " x " + std::to_string(height) +
+                        " dots is too large a picture for the memory");
+        }
     }
     steps.Run(picture);
     if (steps.savePicture) {
@@ -326,14 +385,14 @@ std::string WithUnixLineEnds(std::string text) {
 
 int Run(const Options& options) {
     if (options.postprocessor.empty()) {
-        LoadPicture(options.picture, options.steps);
+        LoadPicture(options.picture, options);
         return 0;
     }
     const fs::path script = PostprocessorFile(options.postprocessor);
     std::error_code ec;
     if (!fs::exists(script, ec)) throw Error("no post-processor " + script.string());
 
-    TBitmap picture = LoadPicture(options.picture, options.steps);
+    TBitmap picture = LoadPicture(options.picture, options);
     TQuickPixels pixels;
 
     vbs::ScriptControl control;

@@ -68,10 +68,12 @@ void DrawZeroMark(TCanvas& canvas, TPoint corner) {
 }
 
 void DrawRulers(TCanvas& canvas, int width, int height, const TViewLayout& layout) {
-    const int x0 = layout.OffsetX;
-    const int y0 = layout.OffsetY;
-    const int x1 = x0 + width;
-    const int y1 = y0 + height;
+    const TPoint topLeft = PictureToView(layout.Placement(), {0, 0});
+    const TPoint bottomRight = PictureToView(layout.Placement(), {width, height});
+    const int x0 = topLeft.X;
+    const int y0 = topLeft.Y;
+    const int x1 = bottomRight.X;
+    const int y1 = bottomRight.Y;
     TRuler vertical{};
     TRuler horizontal{};
     TPoint corner{};
@@ -105,6 +107,14 @@ void DrawRulers(TCanvas& canvas, int width, int height, const TViewLayout& layou
 
 }  // namespace
 
+TPoint ViewToPicture(const TViewPlacement& placement, TPoint view) {
+    return {view.X - placement.OffsetX, view.Y - placement.OffsetY};
+}
+
+TPoint PictureToView(const TViewPlacement& placement, TPoint picture) {
+    return {picture.X + placement.OffsetX, picture.Y + placement.OffsetY};
+}
+
 int RulerMillimetres(long long s, double dotsPerMm) {
     return static_cast<int>(RoundHalfEven(static_cast<long double>(s) / dotsPerMm));
 }
@@ -126,7 +136,10 @@ void ComposeView(TBitmap& view, const TBitmap& picture, const TViewLayout& layou
     canvas.Brush = TBrush{clMenu, TBrushStyle::bsSolid};
     canvas.BackgroundMode = TBackgroundMode::bmOpaque;
     canvas.FillRect(Rect(0, 0, view.Width(), view.Height()));
-    if (!picture.Empty()) canvas.Draw(layout.OffsetX, layout.OffsetY, picture);
+    if (!picture.Empty()) {
+        const TPoint origin = PictureToView(layout.Placement(), {0, 0});
+        canvas.Draw(origin.X, origin.Y, picture);
+    }
     canvas.Font.Color = clGreen;
     canvas.Pen = TPen{clBlack, TPenStyle::psSolid, 1};
     DrawRulers(canvas, picture.Width(), picture.Height(), layout);

@@ -21,8 +21,21 @@
 
 #include "core/zero_point.h"
 #include "image/bitmap.h"
+#include "image/canvas.h"
 
 namespace pyrolux {
+
+// Where the view shows the picture: one to one, its pixel (0, 0) at the offset.
+struct TViewPlacement {
+    int OffsetX = 0;
+    int OffsetY = 0;
+};
+
+// The picture point under a view position, and the view position of a picture point.
+// Every mouse tool maps positions through these two and nothing else, so that a zoom
+// of the view changes them alone.
+TPoint ViewToPicture(const TViewPlacement& placement, TPoint view);
+TPoint PictureToView(const TViewPlacement& placement, TPoint picture);
 
 struct TViewLayout {
     int Width = 0;  // the picture area
@@ -32,6 +45,8 @@ struct TViewLayout {
     double DotsPerMm = 0;
     int DotsPerMmRounded = 0;
     ZeroPoint Corner = ZeroPoint::Centre;  // Centre: no rulers and no zero mark
+
+    TViewPlacement Placement() const { return {OffsetX, OffsetY}; }
 };
 
 // Makes `view` a 32-bit frame of the layout's size and composes the view of `picture`

@@ -7,7 +7,7 @@
 // controls and events they serve and live in one source file per subsystem:
 //   form1_layout.cpp   the controls, the menus and their wiring
 //   form1_startup.cpp  start-up, shut-down, settings, exit, activation, restore repaint
-//   form1_view.cpp     the view, the zero point, the work-size fields, resize, panning
+//   form1_view.cpp     the view, the zero point, the work-size fields, resize
 //   form1_status.cpp   the status line, the About window and the web links
 //   form1_links.cpp    controls that mirror each other (power, angle)
 //   form1_pictures.cpp opening, reverting and saving pictures, the clipboard
@@ -15,6 +15,8 @@
 //   form1_filters.cpp  the filters and Apply
 //   form1_postprocessor.cpp  choosing and editing post-processors, the laser power
 //   form1_generator.cpp      the G-code generator and its progress window
+//   form1_canvas.cpp   canvas size, crop to a paper size, new project
+//   form1_mouse.cpp    the picture's mouse handlers and their tools, panning, the eraser
 //   form1_script_guard.cpp   script work that may run long: the window kept alive,
 //                            the progress window's Cancel, closing the window meanwhile
 //
@@ -33,6 +35,10 @@
 #include "core/settings.h"
 #include "filters/dot_correction.h"
 #include "window/latest_value.h"
+#include "tools/crop_frame_tool.h"
+#include "tools/eraser_tool.h"
+#include "tools/overlay_tool.h"
+#include "tools/tool_box.h"
 #include "window/shared_state.h"
 #include "window/web_links.h"
 
@@ -171,9 +177,6 @@ public:
     void btn5Click();
     void btn6Click();
     void FormCanResize();
-    void img1MouseDown(int x, int y, Qt::MouseButton button);
-    void img1MouseMove(int x, int y, Qt::MouseButtons buttons);
-    void img1MouseUp(int x, int y, Qt::MouseButton button);
 
     // ---- status line, About and web links (form1_status.cpp) ----
     void ClearStatusLine();
@@ -255,6 +258,44 @@ public:
     // Scripts are running (a generation, or the code of a post-processor being
     // chosen): no other command runs.
     bool Generating() const { return scriptGuard_ != nullptr; }
+
+    // ---- canvas size, crop to size, new project (form1_canvas.cpp) ----
+    void N39Click();   // "Размер холста "
+    void btn55Click(); // the canvas size "ОК"
+    void btn54Click(); // the canvas group's close
+    void N37Click();   // "Обрезать в размер"
+    void rb7Click();   // the paper sizes "А0" ... "А10"
+    void rb8Click();
+    void rb9Click();
+    void rb10Click();
+    void rb11Click();
+    void rb12Click();
+    void rb13Click();
+    void rb14Click();
+    void rb15Click();
+    void rb16Click();
+    void rb17Click();
+    void btn48Click(); // swap the crop's X and Y
+    void btn47Click(); // the crop group's "ОК" and "X": close, cut nothing
+    void btn46Click();
+    void N42Click();   // "Создать новый проект"
+    void btn57Click(); // "Цвет фона"
+    void btn56Click(); // the new project's "OK"
+    void btn58Click(); // "ОТМЕНА"
+
+    // ---- the picture's mouse handlers and the eraser (form1_mouse.cpp) ----
+    void img1MouseDown(int x, int y, Qt::MouseButton button);
+    void img1MouseMove(int x, int y, Qt::MouseButtons buttons);
+    void img1MouseUp(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {});
+    // A button released over the window's own surface, outside its controls.
+    void FormMouseUp();
+    void N33Click();      // "Ластик"
+    void trckbr7Change(); // the eraser radius
+    void btn41Click();    // the eraser's "Применить"
+    void btn40Click();    // the eraser's "X"
+    // The tools that the mouse handlers run while their flags are on; tests may put
+    // other tools in their place.
+    TToolSet MouseTools;
 
     TSharedState Shared;
     TFormEnvironment Environment;
@@ -524,6 +565,17 @@ private:
     void RecomputeDotCorrection(const TToneCorrection& correction);
     void ShowCorrectionLabels(const TToneCorrection& correction);
     TToneCorrection SliderCorrection() const;
+    // form1_canvas.cpp
+    void CropPreset(int paper);
+    // form1_mouse.cpp
+    void CreateMouseTools();
+    TToolFlags ToolFlags() const;
+    TSize CropFrameDots() const;
+    void CropCut(TSize dots);
+    std::unique_ptr<TAngledTextTool> angledTextTool_;
+    std::unique_ptr<TEraserTool> eraserTool_;
+    std::unique_ptr<TCropFrameTool> cropFrameTool_;
+    std::unique_ptr<TElementTool> elementTool_;
     // form1_generator.cpp
     // The window's own texts in English once a language pack is loaded.
     bool EnglishTexts() const;

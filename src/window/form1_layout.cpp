@@ -767,16 +767,42 @@ void TForm1::WireCommands() {
     connect(trckbr6, &QSlider::valueChanged, this, [this] { Command([this] { trckbr6Change(); }); });
     connect(edt16, &QLineEdit::textChanged, this, [this] { Command([this] { edt16Change(); }); });
 
+    // The picture's mouse handlers and their tools; the eraser, canvas size, crop to
+    // size and new project.
+    CreateMouseTools();
     img1->OnPress = [this](int x, int y, Qt::MouseButton button) {
         Command([&] { img1MouseDown(x, y, button); });
     };
     img1->OnMove = [this](int x, int y, Qt::MouseButtons buttons) {
         Command([&] { img1MouseMove(x, y, buttons); });
     };
-    img1->OnRelease = [this](int x, int y, Qt::MouseButton button) {
-        Command([&] { img1MouseUp(x, y, button); });
+    img1->OnRelease = [this](int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+        Command([&] { img1MouseUp(x, y, button, modifiers); });
     };
     img1->OnContextMenu = [this](QPoint at) { pm1->popup(at); };
+    onAction(N33, &TForm1::N33Click);
+    connect(trckbr7, &QSlider::valueChanged, this, [this] { Command([this] { trckbr7Change(); }); });
+    onClick(btn41, &TForm1::btn41Click);
+    onClick(btn40, &TForm1::btn40Click);
+    onAction(N39, &TForm1::N39Click);
+    onClick(btn55, &TForm1::btn55Click);
+    onClick(btn54, &TForm1::btn54Click);
+    onAction(N37, &TForm1::N37Click);
+    {
+        QRadioButton* papers[] = {rb7, rb8, rb9, rb10, rb11, rb12, rb13, rb14, rb15, rb16, rb17};
+        void (TForm1::*presets[])() = {&TForm1::rb7Click,  &TForm1::rb8Click,  &TForm1::rb9Click,
+                                       &TForm1::rb10Click, &TForm1::rb11Click, &TForm1::rb12Click,
+                                       &TForm1::rb13Click, &TForm1::rb14Click, &TForm1::rb15Click,
+                                       &TForm1::rb16Click, &TForm1::rb17Click};
+        for (int i = 0; i < 11; ++i) onClick(papers[i], presets[i]);
+    }
+    onClick(btn48, &TForm1::btn48Click);
+    onClick(btn47, &TForm1::btn47Click);
+    onClick(btn46, &TForm1::btn46Click);
+    onAction(N42, &TForm1::N42Click);
+    onClick(btn57, &TForm1::btn57Click);
+    onClick(btn56, &TForm1::btn56Click);
+    onClick(btn58, &TForm1::btn58Click);
     img1->OnResize = [this] { Command([this] { redraw(Shared.WorkBitmap); }); };
 
     connect(tmr1, &QTimer::timeout, this, [this] { Command([this] { tmr1Timer(); }); });
@@ -797,6 +823,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         auto* move = static_cast<QMouseEvent*>(event);
         QWidget* under = surface->childAt(move->position().toPoint());
         if (!under || under == ToolPlace) Command([this] { ClearStatusLine(); });
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               (watched == pnl1 || watched == centralWidget())) {
+        Command([this] { FormMouseUp(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -1,6 +1,5 @@
 // The view of the main window: redraw, the zero point, the dot size and its spinner,
-// the millimetre and dpi fields, scaling to a size in millimetres, the resize event and
-// panning the picture by dragging.
+// the millimetre and dpi fields, scaling to a size in millimetres and the resize event.
 
 #include <algorithm>
 #include <cstdint>
@@ -157,35 +156,6 @@ void TForm1::FormCanResize() {
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     Command([this] { FormCanResize(); });
-}
-
-// ---- the picture's mouse handlers: panning ----
-
-void TForm1::img1MouseDown(int x, int y, Qt::MouseButton) {
-    Shared.ViewDragging = true;
-    Shared.DragStartX = x;
-    Shared.DragStartY = y;
-    Shared.DragBaseX = -Shared.ViewOffsetX;
-    Shared.DragBaseY = -Shared.ViewOffsetY;
-    // The rulers follow the dot size and the zero point as they are now.
-    SetDotSize(Shared, DoubleIn(edt1));
-    SetZeroPointFlags(Shared, rb1->isChecked(), rb2->isChecked(), rb3->isChecked(), rb4->isChecked());
-}
-
-void TForm1::img1MouseMove(int x, int y, Qt::MouseButtons) {
-    bool toolOn = Shared.AngledTextActive || Shared.EraserActive || Shared.CropToolActive ||
-                  Shared.ElementToolActive;
-    if (Shared.ViewDragging && !toolOn) {
-        Shared.ViewOffsetX = x - Shared.DragStartX - Shared.DragBaseX;
-        Shared.ViewOffsetY = y - Shared.DragStartY - Shared.DragBaseY;
-        redraw(Shared.WorkBitmap);
-    }
-}
-
-void TForm1::img1MouseUp(int, int, Qt::MouseButton) {
-    Shared.ViewDragging = false;
-    Shared.DragBaseX = -Shared.ViewOffsetX;
-    Shared.DragBaseY = -Shared.ViewOffsetY;
 }
 
 }  // namespace pyrolux

@@ -46,7 +46,9 @@ void TPictureArea::mouseMoveEvent(QMouseEvent* event) {
 
 void TPictureArea::mouseReleaseEvent(QMouseEvent* event) {
     QPoint at = event->position().toPoint();
-    if (OnRelease) OnRelease(at.x(), at.y(), event->button());
+    if (OnRelease) OnRelease(at.x(), at.y(), event->button(), event->modifiers());
+    if (event->button() == Qt::RightButton && OnContextMenu)
+        OnContextMenu(event->globalPosition().toPoint());
 }
 
 void TPictureArea::resizeEvent(QResizeEvent* event) {
@@ -55,6 +57,9 @@ void TPictureArea::resizeEvent(QResizeEvent* event) {
 }
 
 void TPictureArea::contextMenuEvent(QContextMenuEvent* event) {
+    // The right button's menu opens at its release (mouseReleaseEvent).
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse) return;
     if (OnContextMenu) OnContextMenu(event->globalPos());
 }
 

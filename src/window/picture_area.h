@@ -25,7 +25,10 @@ public:
 
     std::function<void(int x, int y, Qt::MouseButton button)> OnPress;
     std::function<void(int x, int y, Qt::MouseButtons buttons)> OnMove;
-    std::function<void(int x, int y, Qt::MouseButton button)> OnRelease;
+    // With the keyboard modifiers held at the release.
+    std::function<void(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)> OnRelease;
+    // The pop-up menu is asked for: by the keyboard, or by a right click once its
+    // button is released (after OnRelease), so that a right drag pans first.
     std::function<void(QPoint globalPosition)> OnContextMenu;
     // The area changed size: the frame must be composed anew for it.
     std::function<void()> OnResize;

@@ -151,6 +151,11 @@ TEST_F(Cli, ABadCommandLineIsExitStatusTwo) {
         {{picture, "-p", "x", "--dot-size", "0"}, "--dot-size must be greater than 0"},
         {{picture, "-p", "x", "--power", "70000"}, "--power must be from 0 to 65535"},
         {{picture, "-p", "x", "--contour", "0"}, "--contour must be from 1"},
+        {{picture, "-p", "x", "--canvas", "20"}, "--canvas must be WIDTH,HEIGHT"},
+        {{picture, "-p", "x", "--canvas", "20,x"}, "--canvas: 'x' is not a valid floating point value"},
+        {{picture, "-p", "x", "--canvas", "0,20"}, "--canvas: 0 x 100 dots is below one dot a side"},
+        {{picture, "-p", "x", "--canvas", "9999,9999", "--dot-size", "0.01"},
+         "--canvas: 999900 x 999900 dots is too large a picture"},
         {{picture, picture, "-p", "x"}, "more than one picture"},
     };
     for (const Case& c : cases) {
@@ -173,6 +178,25 @@ TEST_F(Cli, WritesTheProgramBesideThePictureAndSummarisesInEnglish) {
     const std::string program = ReadFile(work / "photo.nc");
     EXPECT_NE(std::string::npos, program.find("\r\nG0 X-0.4 Y0\r\nG1 X-0.6 S255 F300\r\n")) << program;
     EXPECT_EQ("", o.err) << "no progress bar when standard error is not a terminal";
+}
+
+TEST_F(Cli, CanvasPutsThePictureCentredOnWhiteBeforeTheFilter) {
+    // 4 x 3 dots on 2 x 1 mm at 0.2 mm a dot: 10 x 5 dots, the picture at (3, 1).
+    const auto picture = Picture("photo.bmp");
+    const auto script = Script("dots.ppc",
+                               "FILE_EXTENSION = \"txt\"\r\n"
+                               "Function GetPixel(x, y, v)\r\n"
+                               "  If v = 0 Then GetPixel = x & \",\" & y\r\n"
+                               "End Function\r\n");
+    const auto output = work / "out.txt";
+    const Outcome o = RunProgram({picture.string(), "-p", script.string(), "-o", output.string(),
+                                  "--canvas", "2,1", "--filter", "bw"});
+    ASSERT_EQ(0, o.status) << o.err;
+    EXPECT_NE(std::string::npos, o.out.find("Size of the image:10x5pix.")) << o.out;
+    const std::string program = ReadFile(output);
+    // The black half of the picture, columns 3 and 4 and rows 1 to 3 of the canvas,
+    // counted from the bottom-left zero point, between the empty start and end lines.
+    EXPECT_EQ("\r\n0.8,0.2\r\n0.6,0.2\r\n0.6,0.4\r\n0.8,0.4\r\n0.8,0.6\r\n0.6,0.6\r\n\r\n", program);
 }
 
 TEST_F(Cli, OutputReplacesAnExistingFileAndOptionsReachTheScript) {
