@@ -317,7 +317,8 @@ private:
                         line_ = item.line;
                         for (const Expr* b : item.bounds) EmitConstant(b->literal);
                         Emit(Op::ReDim, static_cast<std::uint8_t>(item.bounds.size()), slot,
-                             kScopeLocal | (item.bounds.empty() ? 0 : kReDimFixed));
+                             static_cast<std::uint16_t>(
+                                 kScopeLocal | (item.bounds.empty() ? 0 : kReDimFixed)));
                     }
                 }
             } else if (s.kind == StmtKind::Const) {
