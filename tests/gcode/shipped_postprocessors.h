@@ -32,18 +32,19 @@ struct Shipped {
     bool feedDriven;    // a black dot's dose is one dot at the feed rate, not Burn_time
     bool grbl;          // written for a GRBL 1.1 controller
     bool rs274;         // written in LinuxCNC's dialect (rs274 reads it)
+    bool overscan;      // has the OVERSCAN setting of the row lasers
 };
 
 inline void PrintTo(const Shipped& shipped, std::ostream* out) { *out << shipped.name; }
 
 inline const Shipped kShipped[] = {
-    {"GRBL Laser", "nc", false, false, true, Tool::LaserM4, true, true, false},
-    {"Smoothie Laser 16-bit", "gcode", true, false, true, Tool::SmoothieLaser, true, false, false},
-    {"LinuxCNC", "ngc", false, false, true, Tool::AnalogOut, false, false, true},
-    {"LinuxCNC dot by dot", "ngc", false, false, true, Tool::Spindle, false, false, true},
-    {"Mach3 CNC", "tap", false, false, true, Tool::Spindle, false, false, true},
-    {"Mach3 CNC dot by dot", "tap", false, false, true, Tool::Spindle, false, false, true},
-    {"Nichrome Burner", "nc", false, true, false, Tool::HotTip, false, true, true},
+    {"GRBL Laser", "nc", false, false, true, Tool::LaserM4, true, true, false, true},
+    {"Smoothie Laser 16-bit", "gcode", true, false, true, Tool::SmoothieLaser, true, false, false, true},
+    {"LinuxCNC", "ngc", false, false, true, Tool::AnalogOut, false, false, true, true},
+    {"LinuxCNC dot by dot", "ngc", false, false, true, Tool::Spindle, false, false, true, false},
+    {"Mach3 CNC", "tap", false, false, true, Tool::Spindle, false, false, true, false},
+    {"Mach3 CNC dot by dot", "tap", false, false, true, Tool::Spindle, false, false, true, false},
+    {"Nichrome Burner", "nc", false, true, false, Tool::HotTip, false, true, true, false},
 };
 
 inline const std::pair<ZeroPoint, const char*> kZeroPoints[] = {

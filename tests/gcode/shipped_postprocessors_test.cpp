@@ -182,6 +182,42 @@ TEST_P(ShippedPostprocessorTest, DeclaresItsMachineFigures) {
         })) << name;
 }
 
+// With an overscan the head runs on at power 0 beyond each row's first and last dark
+// dot, and still burns exactly the picture.
+TEST_P(ShippedPostprocessorTest, OverscanRunsBeyondTheRowsWithTheLaserOff) {
+    const Shipped& shipped = GetParam();
+    ShippedRun run(shipped);
+    std::string text = ReadFile(run.Script());
+    const std::string none = "Const OVERSCAN = 0\r\n";
+    ASSERT_EQ(shipped.overscan, text.find(none) != std::string::npos) << "OVERSCAN, 0 as shipped";
+    if (!shipped.overscan) return;
+    text.replace(text.find(none), none.size(), "Const OVERSCAN = 0.6\r\n");
+    WriteFile(run.Script(), text);
+    const TBitmap picture = DottedPicture();
+    for (const auto& [zero, zeroName] : kZeroPoints) {
+        SCOPED_TRACE(zeroName);
+        const std::string program = run.Generate(TrialJob(zero), picture);
+        ExpectBurnsThePicture(program, picture, zero, 0.2);
+        ExpectGrblAccepts(program);
+        // The picture has dark dots in its first and last columns.
+        const CellGrid grid = Cells(shipped, zero, 12, 8, 0.2);
+        double lowest = 1e9, highest = -1e9;
+        const auto lines = SplitCrLfLines(program);
+        ASSERT_TRUE(lines.has_value());
+        for (const std::string& line : *lines) {
+            const auto words = ParseGcodeLine(line, "GMXYZFSPEQ");
+            ASSERT_TRUE(words.has_value()) << line;
+            for (const auto& word : *words)
+                if (word.letter == 'X') {
+                    lowest = std::min(lowest, word.value);
+                    highest = std::max(highest, word.value);
+                }
+        }
+        EXPECT_NEAR(grid.left - 0.6, lowest, 1e-9);
+        EXPECT_NEAR(grid.Right() + 0.6, highest, 1e-9);
+    }
+}
+
 // The program of the dotted picture for each zero point, byte for byte. With
 // PYROLUX_UPDATE_GOLDEN=1 in the environment the test writes the files instead.
 TEST_P(ShippedPostprocessorTest, WritesTheGoldenPrograms) {
