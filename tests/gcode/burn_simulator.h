@@ -36,8 +36,8 @@ struct CellGrid {
 };
 
 struct BurnRecord {
-    std::vector<int> burns;      // per cell r * w + c
-    std::vector<double> dose;    // per cell, fraction of full power x milliseconds
+    std::vector<int> burns;    // per cell r * w + c
+    std::vector<double> dose;  // per cell, fraction of full power x milliseconds
     std::vector<std::string> faults;
 };
 
@@ -56,7 +56,8 @@ public:
         std::string last;
         for (const std::string& line : lines)
             if (!line.empty()) last = line;
-        if (last != "M2" && last != "M30") Fault("the program does not end with M2 or M30: " + last);
+        if (last != "M2" && last != "M30")
+            Fault("the program does not end with M2 or M30: " + last);
     }
 
     const BurnRecord& Record() const { return record_; }
@@ -66,7 +67,10 @@ private:
 
     void Fault(const std::string& what) { record_.faults.push_back(what); }
 
-    bool ToolOn() const { return tool_ != Tool::HotTip && tool_ != Tool::SmoothieLaser && tool_ != Tool::AnalogOut && on_; }
+    bool ToolOn() const {
+        return tool_ != Tool::HotTip && tool_ != Tool::SmoothieLaser && tool_ != Tool::AnalogOut &&
+               on_;
+    }
 
     // The power of the tool as a fraction of full power, for a move of this mode.
     double MovePower(int motion) const {
@@ -104,7 +108,8 @@ private:
     // A burning move: the contour along the frame burns no cell; anything else must be a
     // stroke along a row's centre line from one cell edge to another, and burns the
     // cells it crosses for the time it spends on each.
-    void BurnMove(double x0, double y0, double x1, double y1, double power, const std::string& line) {
+    void BurnMove(double x0, double y0, double x1, double y1, double power,
+                  const std::string& line) {
         if (OnFrame(x0, y0, x1, y1)) return;
         const double row = (grid_.top - y0) / grid_.d - 0.5;
         const double from = (std::min(x0, x1) - grid_.left) / grid_.d;

@@ -15,10 +15,10 @@ namespace pyrolux::testing {
 
 inline std::vector<std::string> Grbl11Faults(const std::vector<std::string>& lines) {
     // GRBL 1.1's G and M words, the G values times 10 (28.1 is 281).
-    static const std::set<int> kG = {0,   10,  20,  30,  40,  100, 170, 180, 190, 200, 210, 280,
-                                     281, 300, 301, 382, 383, 384, 385, 400, 431, 490, 530, 540,
-                                     550, 560, 570, 580, 590, 610, 800, 900, 910, 911, 920, 921,
-                                     930, 940};
+    static const std::set<int> kG = {0,   10,  20,  30,  40,  100, 170, 180, 190, 200,
+                                     210, 280, 281, 300, 301, 382, 383, 384, 385, 400,
+                                     431, 490, 530, 540, 550, 560, 570, 580, 590, 610,
+                                     800, 900, 910, 911, 920, 921, 930, 940};
     static const std::set<int> kMotion = {0, 10, 20, 30, 382, 383, 384, 385, 800};
     static const std::set<int> kM = {0, 1, 2, 3, 4, 5, 7, 8, 9, 30, 56};
     std::vector<std::string> faults;

@@ -55,8 +55,10 @@ Rs274Output RunRs274(const std::filesystem::path& rs274, const std::filesystem::
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     Rs274Output result;
     const int error = posix_spawn(&pid, rs274.c_str(), &actions, nullptr, argv.data(), environ);
@@ -109,7 +111,8 @@ TEST(Rs274, ReadsEveryLinuxCncDialectProgramWithoutAComplaint) {
 // A program rs274 refuses is reported, so that the test above can fail at all.
 TEST(Rs274, ReportsAnErrorOnStandardError) {
     const auto rs274 = FindOnPath("rs274");
-    if (!rs274) GTEST_SKIP() << "LinuxCNC's rs274 is not installed (Debian package linuxcnc-uspace)";
+    if (!rs274)
+        GTEST_SKIP() << "LinuxCNC's rs274 is not installed (Debian package linuxcnc-uspace)";
     TempFolder folder;
     const auto file = folder / "bad.ngc";
     WriteFile(file, "G21 G90\r\nG1 X1 F100\r\nX2 Q3\r\nM2\r\n");

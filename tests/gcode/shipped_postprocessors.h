@@ -27,19 +27,20 @@ struct Shipped {
     const char* extension;
     bool sixteenBit;
     bool nichrome;
-    bool contour;       // the script cuts the contour with feed moves
-    Tool tool;          // how its machine burns
-    bool feedDriven;    // a black dot's dose is one dot at the feed rate, not Burn_time
-    bool grbl;          // written for a GRBL 1.1 controller
-    bool rs274;         // written in LinuxCNC's dialect (rs274 reads it)
-    bool overscan;      // has the OVERSCAN setting of the row lasers
+    bool contour;     // the script cuts the contour with feed moves
+    Tool tool;        // how its machine burns
+    bool feedDriven;  // a black dot's dose is one dot at the feed rate, not Burn_time
+    bool grbl;        // written for a GRBL 1.1 controller
+    bool rs274;       // written in LinuxCNC's dialect (rs274 reads it)
+    bool overscan;    // has the OVERSCAN setting of the row lasers
 };
 
 inline void PrintTo(const Shipped& shipped, std::ostream* out) { *out << shipped.name; }
 
 inline const Shipped kShipped[] = {
     {"GRBL Laser", "nc", false, false, true, Tool::LaserM4, true, true, false, true},
-    {"Smoothie Laser 16-bit", "gcode", true, false, true, Tool::SmoothieLaser, true, false, false, true},
+    {"Smoothie Laser 16-bit", "gcode", true, false, true, Tool::SmoothieLaser, true, false, false,
+     true},
     {"LinuxCNC", "ngc", false, false, true, Tool::AnalogOut, false, false, true, true},
     {"LinuxCNC dot by dot", "ngc", false, false, true, Tool::Spindle, false, false, true, false},
     {"Mach3 CNC", "tap", false, false, true, Tool::Spindle, false, false, true, false},
@@ -117,11 +118,17 @@ inline CellGrid Cells(const Shipped& shipped, ZeroPoint zero, int w, int h, doub
     if (shipped.nichrome) return grid;
     const double W = w * d, H = h * d;
     switch (zero) {
-        case ZeroPoint::Centre: grid.left = -W / 2; grid.top = H / 2; break;
+        case ZeroPoint::Centre:
+            grid.left = -W / 2;
+            grid.top = H / 2;
+            break;
         case ZeroPoint::BottomLeft: break;
         case ZeroPoint::TopLeft: grid.top = 0; break;
         case ZeroPoint::BottomRight: grid.left = -W; break;
-        case ZeroPoint::TopRight: grid.left = -W; grid.top = 0; break;
+        case ZeroPoint::TopRight:
+            grid.left = -W;
+            grid.top = 0;
+            break;
     }
     return grid;
 }
@@ -156,7 +163,8 @@ public:
 
     // Generates the program for the picture and returns its text ("" on failure, with
     // the test failed).
-    std::string Generate(const GcodeJob& job, const TBitmap& source, GenerationResult* result = nullptr) {
+    std::string Generate(const GcodeJob& job, const TBitmap& source,
+                         GenerationResult* result = nullptr) {
         vbs::ScriptControl control;
         ScriptControlHost host(control);
         TBitmap picture = source;
@@ -164,7 +172,8 @@ public:
         const auto output = folder_ / "job.out";
         AcceptingObserver observer(output);
         TSteadyClock clock;
-        const GenerationResult r = GenerateGcode(job, script_, {picture, picture, pixels}, host, observer, clock);
+        const GenerationResult r =
+            GenerateGcode(job, script_, {picture, picture, pixels}, host, observer, clock);
         if (result) *result = r;
         EXPECT_EQ(GenerationOutcome::Written, r.outcome);
         if (r.outcome != GenerationOutcome::Written) return "";

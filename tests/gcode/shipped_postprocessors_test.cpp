@@ -48,13 +48,15 @@ TEST(ShippedPostprocessors, AreStoredWithCrLfLineEnds) {
 class ShippedPostprocessorTest : public ::testing::TestWithParam<Shipped> {
 protected:
     // Runs the program on the machine model and checks every cell of the picture.
-    void ExpectBurnsThePicture(const std::string& program, const TBitmap& picture, ZeroPoint zero, double d) {
+    void ExpectBurnsThePicture(const std::string& program, const TBitmap& picture, ZeroPoint zero,
+                               double d) {
         const Shipped& shipped = GetParam();
         const auto lines = SplitCrLfLines(program);
         ASSERT_TRUE(lines.has_value()) << "every line ends in CR LF";
         const int w = picture.Width(), h = picture.Height();
         const CellGrid grid = Cells(shipped, zero, w, h, d);
-        BurnSimulator machine(shipped.tool, grid, shipped.tool == Tool::SmoothieLaser ? 1.0 : 255.0);
+        BurnSimulator machine(shipped.tool, grid,
+                              shipped.tool == Tool::SmoothieLaser ? 1.0 : 255.0);
         machine.Run(*lines);
         const BurnRecord& burnt = machine.Record();
         EXPECT_TRUE(burnt.faults.empty()) << ::testing::PrintToString(burnt.faults);
@@ -67,14 +69,16 @@ protected:
             for (int c = 0; c < w; ++c) {
                 const double darkness = Darkness(shipped, picture, c, r);
                 const std::size_t cell = static_cast<std::size_t>(r * w + c);
-                const bool dark = shipped.tool == Tool::SmoothieLaser ? darkness >= 0.00005 : darkness > 0;
+                const bool dark =
+                    shipped.tool == Tool::SmoothieLaser ? darkness >= 0.00005 : darkness > 0;
                 const int expected = dark ? 1 : 0;
                 if (burnt.burns[cell] != expected) {
-                    ADD_FAILURE() << "dot " << c << "," << r << " burnt " << burnt.burns[cell] << " times";
+                    ADD_FAILURE() << "dot " << c << "," << r << " burnt " << burnt.burns[cell]
+                                  << " times";
                     ++wrong;
                 } else if (dark && std::abs(burnt.dose[cell] - darkness * black) > 0.01 * black) {
-                    ADD_FAILURE() << "dot " << c << "," << r << " got " << burnt.dose[cell] << " for "
-                                  << darkness * black;
+                    ADD_FAILURE() << "dot " << c << "," << r << " got " << burnt.dose[cell]
+                                  << " for " << darkness * black;
                     ++wrong;
                 }
                 if (wrong > 5) return;
@@ -115,8 +119,8 @@ protected:
         if (!contour || !shipped.contour) return;
         for (const auto& corner : {key(grid.left, grid.Bottom()), key(grid.left, grid.top),
                                    key(grid.Right(), grid.top), key(grid.Right(), grid.Bottom())})
-            EXPECT_TRUE(feedTargets.count(corner)) << "the contour cut reaches " << corner.first << ","
-                                                   << corner.second << " um";
+            EXPECT_TRUE(feedTargets.count(corner))
+                << "the contour cut reaches " << corner.first << "," << corner.second << " um";
     }
 
     void ExpectGrblAccepts(const std::string& program) {
@@ -157,7 +161,8 @@ TEST_P(ShippedPostprocessorTest, BurnsRandomDotsForEveryDotSizeAndContour) {
                 ASSERT_FALSE(program.empty());
                 const double d = std::stod(dotSize);
                 ExpectBurnsThePicture(program, picture, zero, d);
-                ExpectInsideTheFrame(program, Cells(shipped, zero, 23, 17, d), std::string(passes) != "0");
+                ExpectInsideTheFrame(program, Cells(shipped, zero, 23, 17, d),
+                                     std::string(passes) != "0");
                 ExpectGrblAccepts(program);
                 if (HasFatalFailure() || HasFailure()) return;
             }
@@ -174,7 +179,8 @@ TEST_P(ShippedPostprocessorTest, DeclaresItsMachineFigures) {
     const std::string units = control.Eval("DWELL_UNITS");
     EXPECT_TRUE(units == "s" || units == "ms") << units;
     // The header comment explains each figure.
-    const auto lines = SplitCrLfLines(ReadFile(kShippedFolder / (std::string(shipped.name) + ".ppc")));
+    const auto lines =
+        SplitCrLfLines(ReadFile(kShippedFolder / (std::string(shipped.name) + ".ppc")));
     ASSERT_TRUE(lines.has_value());
     for (const char* name : {"MACHINE_RAPID", "MACHINE_ACCEL", "DWELL_UNITS"})
         EXPECT_TRUE(std::any_of(lines->begin(), lines->end(), [&](const std::string& line) {
@@ -229,12 +235,14 @@ TEST_P(ShippedPostprocessorTest, WritesTheGoldenPrograms) {
         if (shipped.nichrome && zero != ZeroPoint::BottomLeft) continue;  // one scan for all
         SCOPED_TRACE(zeroName);
         const std::string program = run.Generate(TrialJob(zero), DottedPicture());
-        const auto golden = kGoldenFolder / (std::string(shipped.name) + "." + zeroName + "." + shipped.extension);
+        const auto golden =
+            kGoldenFolder / (std::string(shipped.name) + "." + zeroName + "." + shipped.extension);
         if (update) {
             WriteFile(golden, program);
             continue;
         }
-        ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing; see its folder's README";
+        ASSERT_TRUE(std::filesystem::exists(golden))
+            << golden << " is missing; see its folder's README";
         const auto want = SplitCrLfLines(ReadFile(golden));
         const auto got = SplitCrLfLines(program);
         ASSERT_TRUE(want && got);
@@ -248,8 +256,12 @@ TEST_P(ShippedPostprocessorTest, WritesTheGoldenPrograms) {
 INSTANTIATE_TEST_SUITE_P(All, ShippedPostprocessorTest, ::testing::ValuesIn(kShipped),
                          [](const ::testing::TestParamInfo<Shipped>& param) {
                              std::string name = param.param.name;
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) {
+                                     return !std::isalnum(static_cast<unsigned char>(c));
+                                 },
+                                 '_');
                              return name;
                          });
 
@@ -283,7 +295,8 @@ TEST(ShippedPostprocessors, Mach3FramePreviewRunsWithTheToolOff) {
             EXPECT_EQ(corner.str(), lines[6]);
             BurnSimulator machine(Tool::Spindle, grid, 255);
             machine.Run(lines);
-            EXPECT_TRUE(machine.Record().faults.empty()) << ::testing::PrintToString(machine.Record().faults);
+            EXPECT_TRUE(machine.Record().faults.empty())
+                << ::testing::PrintToString(machine.Record().faults);
         }
     }
 }
