@@ -19,6 +19,9 @@ packages=(
   libbenchmark-dev liblua5.4-dev python3-pil
   # running the window without a display
   xvfb xauth xdotool
+  # LinuxCNC's rs274 G-code interpreter, which reads the shipped post-processors'
+  # programs in the tests (it lands in /usr/bin/rs274)
+  linuxcnc-uspace
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

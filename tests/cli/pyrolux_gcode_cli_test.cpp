@@ -172,11 +172,12 @@ TEST_F(Cli, WritesTheProgramBesideThePictureAndSummarisesInEnglish) {
     ASSERT_EQ(0, o.status) << o.err;
     EXPECT_EQ("Programm photo.nc successfully created !\n"
               "Program creation time: 0min. 0sec.\n"
-              "Number of points in the program: 4pcs.\n"
+              "Number of points in the program: 0pcs.\n"
               "Size of the image:4x3pix.\n",
-              o.out) << "6 dark dots - 3 rows + 1";
+              o.out) << "2 results (each row's stroke is written as the next row starts, the last "
+                        "one by EndNC) - 3 rows + 1";
     const std::string program = ReadFile(work / "photo.nc");
-    EXPECT_NE(std::string::npos, program.find("\r\nG0 X-0.4 Y0\r\nG1 X-0.6 S255 F300\r\n")) << program;
+    EXPECT_NE(std::string::npos, program.find("\r\nG0 X-0.4 Y-0.1\r\nG1 X-0.8 S255 F300\r\n")) << program;
     EXPECT_EQ("", o.err) << "no progress bar when standard error is not a terminal";
 }
 

@@ -1,100 +1,33 @@
-// The post-processors we ship, run through the real script engine over a small
-// picture: every line they write must be valid G-code whose X and Y stay on the
-// picture's frame, for every zero point.
+// The post-processors we ship, run through the real script engine: every program they
+// write is valid G-code that stays on the picture's frame and, run on a model of its
+// machine, burns exactly the picture's dots, each in the middle of its cell with the
+// dose of its darkness, with the tool off on every rapid and at the end; for every
+// zero point. The GRBL programs pass GRBL 1.1's rules, and each program of the dotted
+// picture is kept byte for byte as a golden file.
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "gcode/generator.h"
 #include "gcode/postprocessor_file.h"
-#include "gcode/postprocessor_commands.h"
-#include "gcode_checks.h"
-#include "support/temp_folder.h"
+#include "grbl_check.h"
+#include "shipped_postprocessors.h"
 
 namespace pyrolux {
 namespace {
 
-using testing::ParseGcodeLine;
-using testing::ReadFile;
-using testing::SplitCrLfLines;
-using testing::TempFolder;
+using namespace testing;
 
-const std::filesystem::path kShippedFolder = PYROLUX_SHIPPED_POSTPROCESSORS;
-
-struct Shipped {
-    const char* name;
-    const char* extension;
-    bool sixteenBit;
-    bool nichrome;
-    bool contour;         // the script cuts the contour with feed moves
-    const char* sample;   // text that the bottom-left (or nichrome) program must hold
-};
-
-const Shipped kShipped[] = {
-    {"GRBL Laser", "nc", false, false, true, "G1 X0.2 S255 F300"},
-    {"Mach3 CNC", "tap", false, false, true, "G04 P1"},
-    {"LinuxCNC", "ngc", false, false, true, "G4 P0.001"},
-    {"Nichrome Burner", "nc", false, true, false, "G0 X1.4 Y0"},
-    {"Smoothie Laser 16-bit", "gcode", true, false, true, "S0.9961"},
-};
-
-// 6 x 4 dots: a white top row, below it rows of black, three greys, white and pure
-// green (blue 0 but green 255, which only a 16-bit script sees as nearly white).
-TBitmap SamplePicture() {
-    TBitmap picture(6, 4, TPixelFormat::pf32bit);
-    const TColor row[] = {clBlack, RGBColor(64, 64, 64), RGBColor(128, 128, 128),
-                          RGBColor(192, 192, 192), clWhite, RGBColor(0, 255, 0)};
-    for (int r = 0; r < 4; ++r) {
-        std::uint8_t* p = picture.ScanLine(r);
-        for (int c = 0; c < 6; ++c, p += 4) {
-            const TColor color = r == 0 ? clWhite : row[c];
-            p[0] = BlueOf(color);
-            p[1] = GreenOf(color);
-            p[2] = RedOf(color);
-        }
-    }
-    return picture;
-}
-constexpr int kDarkDots = 15;
-
-struct Frame {
-    double left, right, bottom, top;
-};
-
-Frame PictureFrame(ZeroPoint zero, double W, double H) {
-    switch (zero) {
-        case ZeroPoint::Centre: return {-W / 2, W / 2, -H / 2, H / 2};
-        case ZeroPoint::BottomLeft: return {0, W, 0, H};
-        case ZeroPoint::TopLeft: return {0, W, -H, 0};
-        case ZeroPoint::BottomRight: return {-W, 0, 0, H};
-        case ZeroPoint::TopRight: return {-W, 0, -H, 0};
-    }
-    return {};
-}
-
-// A point to a micrometre, so that a printed coordinate meets the computed one.
-std::pair<double, double> Rounded(double x, double y) {
-    return {std::round(x * 1e3) / 1e3 + 0.0, std::round(y * 1e3) / 1e3 + 0.0};
-}
-
-class AcceptingObserver final : public GenerationObserver {
-public:
-    explicit AcceptingObserver(std::filesystem::path output) : output_(std::move(output)) {}
-    std::optional<std::filesystem::path> ChooseOutputFile(const PostprocessorSettings&) override {
-        return output_;
-    }
-
-private:
-    std::filesystem::path output_;
-};
+const std::filesystem::path kGoldenFolder = PYROLUX_GOLDEN_GCODE;
 
 TEST(ShippedPostprocessors, EveryShippedFileIsChecked) {
     std::set<std::string> files, checked;
@@ -112,90 +45,261 @@ TEST(ShippedPostprocessors, AreStoredWithCrLfLineEnds) {
     }
 }
 
-class ShippedPostprocessorTest : public ::testing::TestWithParam<Shipped> {};
+class ShippedPostprocessorTest : public ::testing::TestWithParam<Shipped> {
+protected:
+    // Runs the program on the machine model and checks every cell of the picture.
+    void ExpectBurnsThePicture(const std::string& program, const TBitmap& picture, ZeroPoint zero,
+                               double d) {
+        const Shipped& shipped = GetParam();
+        const auto lines = SplitCrLfLines(program);
+        ASSERT_TRUE(lines.has_value()) << "every line ends in CR LF";
+        const int w = picture.Width(), h = picture.Height();
+        const CellGrid grid = Cells(shipped, zero, w, h, d);
+        BurnSimulator machine(shipped.tool, grid,
+                              shipped.tool == Tool::SmoothieLaser ? 1.0 : 255.0);
+        machine.Run(*lines);
+        const BurnRecord& burnt = machine.Record();
+        EXPECT_TRUE(burnt.faults.empty()) << ::testing::PrintToString(burnt.faults);
 
-TEST_P(ShippedPostprocessorTest, WritesValidGcodeInsideThePicturesFrame) {
+        // A black dot's dose: Burn_time milliseconds at full power, or for the feed-driven
+        // lasers the time one dot takes at the feed rate.
+        const double black = shipped.feedDriven ? 60000.0 * d / 300 : 255.0;
+        int wrong = 0;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                const double darkness = Darkness(shipped, picture, c, r);
+                const std::size_t cell = static_cast<std::size_t>(r * w + c);
+                const bool dark =
+                    shipped.tool == Tool::SmoothieLaser ? darkness >= 0.00005 : darkness > 0;
+                const int expected = dark ? 1 : 0;
+                if (burnt.burns[cell] != expected) {
+                    ADD_FAILURE() << "dot " << c << "," << r << " burnt " << burnt.burns[cell]
+                                  << " times";
+                    ++wrong;
+                } else if (dark && std::abs(burnt.dose[cell] - darkness * black) > 0.01 * black) {
+                    ADD_FAILURE() << "dot " << c << "," << r << " got " << burnt.dose[cell]
+                                  << " for " << darkness * black;
+                    ++wrong;
+                }
+                if (wrong > 5) return;
+            }
+    }
+
+    // Every X and Y stays on the picture's frame; only the nichrome lead-in lies one dot
+    // beyond it, by design. The contour cut reaches the frame's four corners.
+    void ExpectInsideTheFrame(const std::string& program, const CellGrid& grid, bool contour) {
+        const Shipped& shipped = GetParam();
+        const double margin = shipped.nichrome ? grid.d + 1e-9 : 1e-9;
+        std::set<std::pair<long, long>> feedTargets;
+        const auto key = [](double x, double y) {
+            return std::make_pair(std::lround(x * 1e3), std::lround(y * 1e3));
+        };
+        const auto lines = SplitCrLfLines(program);
+        ASSERT_TRUE(lines.has_value());
+        for (const std::string& line : *lines) {
+            const auto words = ParseGcodeLine(line, "GMXYZFSPEQ");
+            ASSERT_TRUE(words.has_value()) << line;
+            std::optional<double> x, y;
+            bool feed = false;
+            for (const auto& word : *words) {
+                if (word.letter == 'X') {
+                    x = word.value;
+                    EXPECT_GE(word.value, grid.left - margin) << line;
+                    EXPECT_LE(word.value, grid.Right() + margin) << line;
+                }
+                if (word.letter == 'Y') {
+                    y = word.value;
+                    EXPECT_GE(word.value, grid.Bottom() - margin) << line;
+                    EXPECT_LE(word.value, grid.top + margin) << line;
+                }
+                if (word.letter == 'G' && word.value == 1) feed = true;
+            }
+            if (feed && x && y) feedTargets.insert(key(*x, *y));
+        }
+        if (!contour || !shipped.contour) return;
+        for (const auto& corner : {key(grid.left, grid.Bottom()), key(grid.left, grid.top),
+                                   key(grid.Right(), grid.top), key(grid.Right(), grid.Bottom())})
+            EXPECT_TRUE(feedTargets.count(corner))
+                << "the contour cut reaches " << corner.first << "," << corner.second << " um";
+    }
+
+    void ExpectGrblAccepts(const std::string& program) {
+        if (!GetParam().grbl) return;
+        const auto faults = Grbl11Faults(*SplitCrLfLines(program));
+        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    }
+};
+
+TEST_P(ShippedPostprocessorTest, BurnsTheDottedPictureForEveryZeroPoint) {
     const Shipped& shipped = GetParam();
-    TempFolder folder;
-    const auto script = folder / (std::string(shipped.name) + ".ppc");
-    std::filesystem::copy_file(kShippedFolder / script.filename(), script);
-
-    vbs::ScriptControl control;
-    ScriptControlHost host(control);
-    EXPECT_FALSE(ChoosePostprocessor(host, script).empty()) << "a description to show";
-
-    const std::vector<ZeroPoint> zeros =
-        shipped.nichrome ? std::vector<ZeroPoint>{ZeroPoint::BottomLeft}
-                         : std::vector<ZeroPoint>{ZeroPoint::BottomLeft, ZeroPoint::Centre,
-                                                  ZeroPoint::TopLeft, ZeroPoint::BottomRight,
-                                                  ZeroPoint::TopRight};
-    for (const ZeroPoint zero : zeros) {
-        SCOPED_TRACE(static_cast<int>(zero));
-        GcodeJob job;
-        job.zeroPoint = zero;
-        job.contourCut = true;
-        job.passes = "2";
-        TBitmap picture = SamplePicture();
-        TQuickPixels pixels;
-        const auto output = folder / "job.out";
-        AcceptingObserver observer(output);
-        TSteadyClock clock;
-        const GenerationResult result =
-            GenerateGcode(job, script, {picture, picture, pixels}, host, observer, clock);
-        ASSERT_EQ(GenerationOutcome::Written, result.outcome);
+    ShippedRun run(shipped);
+    const TBitmap picture = DottedPicture();
+    for (const auto& [zero, zeroName] : kZeroPoints) {
+        SCOPED_TRACE(zeroName);
+        GenerationResult result;
+        const std::string program = run.Generate(TrialJob(zero), picture, &result);
+        ASSERT_FALSE(program.empty());
         EXPECT_EQ(shipped.extension, result.settings.fileExtension);
         EXPECT_EQ(shipped.sixteenBit, result.settings.SixteenBit());
         EXPECT_EQ(shipped.nichrome, result.settings.Nichrome());
-        EXPECT_EQ(kDarkDots, result.pointCount) << "one result for each dot that is not white";
+        ExpectBurnsThePicture(program, picture, zero, 0.2);
+        ExpectInsideTheFrame(program, Cells(shipped, zero, 12, 8, 0.2), true);
+        ExpectGrblAccepts(program);
+    }
+}
 
-        const auto lines = SplitCrLfLines(ReadFile(output));
-        ASSERT_TRUE(lines.has_value()) << "every line ends in CR LF";
-        // Every move stays inside the frame that MARKER traces (strokes cross their own
-        // cells); only the nichrome lead-in lies one dot beyond it, by design.
-        const double d = 0.2;
-        const double margin = shipped.nichrome ? d : 1e-9;
-        const Frame frame = PictureFrame(zero, 6 * d, 4 * d);
-        std::set<std::pair<double, double>> feedTargets;
-        for (const std::string& line : *lines) {
-            const auto words = ParseGcodeLine(line);
-            ASSERT_TRUE(words.has_value()) << "not G-code: " << line;
-            std::optional<double> x, y;
-            bool feed = false;
-            for (const auto& w : *words) {
-                if (w.letter == 'X') x = w.value;
-                if (w.letter == 'Y') y = w.value;
-                if (w.letter == 'G' && w.value == 1) feed = true;
-                if (w.letter == 'X') {
-                    EXPECT_GE(w.value, frame.left - margin) << line;
-                    EXPECT_LE(w.value, frame.right + margin) << line;
-                }
-                if (w.letter == 'Y') {
-                    EXPECT_GE(w.value, frame.bottom - margin) << line;
-                    EXPECT_LE(w.value, frame.top + margin) << line;
-                }
+TEST_P(ShippedPostprocessorTest, BurnsRandomDotsForEveryDotSizeAndContour) {
+    const Shipped& shipped = GetParam();
+    ShippedRun run(shipped);
+    unsigned seed = 1;
+    for (const char* dotSize : {"0.1", "0.25", "0.5"})
+        for (const char* passes : {"0", "1"})
+            for (const auto& [zero, zeroName] : kZeroPoints) {
+                SCOPED_TRACE(std::string(zeroName) + ", dots of " + dotSize + ", passes " + passes);
+                const TBitmap picture = RandomPicture(seed++, 23, 17);
+                const std::string program = run.Generate(TrialJob(zero, dotSize, passes), picture);
+                ASSERT_FALSE(program.empty());
+                const double d = std::stod(dotSize);
+                ExpectBurnsThePicture(program, picture, zero, d);
+                ExpectInsideTheFrame(program, Cells(shipped, zero, 23, 17, d),
+                                     std::string(passes) != "0");
+                ExpectGrblAccepts(program);
+                if (HasFatalFailure() || HasFailure()) return;
             }
-            if (feed && x && y) feedTargets.insert(Rounded(*x, *y));
+}
+
+TEST_P(ShippedPostprocessorTest, DeclaresItsMachineFigures) {
+    const Shipped& shipped = GetParam();
+    vbs::ScriptControl control;
+    for (const std::string& statement : ParameterStatements(TrialJob(ZeroPoint::BottomLeft), 12, 8))
+        control.AddCode(statement);
+    control.AddCode(ReadFile(kShippedFolder / (std::string(shipped.name) + ".ppc")));
+    EXPECT_GT(std::stod(control.Eval("MACHINE_RAPID")), 0) << "G0 rate, mm/min";
+    EXPECT_GT(std::stod(control.Eval("MACHINE_ACCEL")), 0) << "acceleration, mm/s^2";
+    const std::string units = control.Eval("DWELL_UNITS");
+    EXPECT_TRUE(units == "s" || units == "ms") << units;
+    // The header comment explains each figure.
+    const auto lines =
+        SplitCrLfLines(ReadFile(kShippedFolder / (std::string(shipped.name) + ".ppc")));
+    ASSERT_TRUE(lines.has_value());
+    for (const char* name : {"MACHINE_RAPID", "MACHINE_ACCEL", "DWELL_UNITS"})
+        EXPECT_TRUE(std::any_of(lines->begin(), lines->end(), [&](const std::string& line) {
+            return line.rfind("'", 0) == 0 && line.find(name) != std::string::npos;
+        })) << name;
+}
+
+// With an overscan the head runs on at power 0 beyond each row's first and last dark
+// dot, and still burns exactly the picture.
+TEST_P(ShippedPostprocessorTest, OverscanRunsBeyondTheRowsWithTheLaserOff) {
+    const Shipped& shipped = GetParam();
+    ShippedRun run(shipped);
+    std::string text = ReadFile(run.Script());
+    const std::string none = "Const OVERSCAN = 0\r\n";
+    ASSERT_EQ(shipped.overscan, text.find(none) != std::string::npos) << "OVERSCAN, 0 as shipped";
+    if (!shipped.overscan) return;
+    text.replace(text.find(none), none.size(), "Const OVERSCAN = 0.6\r\n");
+    WriteFile(run.Script(), text);
+    const TBitmap picture = DottedPicture();
+    for (const auto& [zero, zeroName] : kZeroPoints) {
+        SCOPED_TRACE(zeroName);
+        const std::string program = run.Generate(TrialJob(zero), picture);
+        ExpectBurnsThePicture(program, picture, zero, 0.2);
+        ExpectGrblAccepts(program);
+        // The picture has dark dots in its first and last columns.
+        const CellGrid grid = Cells(shipped, zero, 12, 8, 0.2);
+        double lowest = 1e9, highest = -1e9;
+        const auto lines = SplitCrLfLines(program);
+        ASSERT_TRUE(lines.has_value());
+        for (const std::string& line : *lines) {
+            const auto words = ParseGcodeLine(line, "GMXYZFSPEQ");
+            ASSERT_TRUE(words.has_value()) << line;
+            for (const auto& word : *words)
+                if (word.letter == 'X') {
+                    lowest = std::min(lowest, word.value);
+                    highest = std::max(highest, word.value);
+                }
         }
-        if (shipped.contour) {
-            for (const auto& corner : {Rounded(frame.left, frame.bottom), Rounded(frame.left, frame.top),
-                                       Rounded(frame.right, frame.top), Rounded(frame.right, frame.bottom)})
-                EXPECT_TRUE(feedTargets.count(corner)) << "the contour cut reaches " << corner.first << ","
-                                                       << corner.second;
+        EXPECT_NEAR(grid.left - 0.6, lowest, 1e-9);
+        EXPECT_NEAR(grid.Right() + 0.6, highest, 1e-9);
+    }
+}
+
+// The program of the dotted picture for each zero point, byte for byte. With
+// PYROLUX_UPDATE_GOLDEN=1 in the environment the test writes the files instead.
+TEST_P(ShippedPostprocessorTest, WritesTheGoldenPrograms) {
+    const Shipped& shipped = GetParam();
+    const bool update = std::getenv("PYROLUX_UPDATE_GOLDEN") != nullptr &&
+                        std::string(std::getenv("PYROLUX_UPDATE_GOLDEN")) == "1";
+    ShippedRun run(shipped);
+    for (const auto& [zero, zeroName] : kZeroPoints) {
+        if (shipped.nichrome && zero != ZeroPoint::BottomLeft) continue;  // one scan for all
+        SCOPED_TRACE(zeroName);
+        const std::string program = run.Generate(TrialJob(zero), DottedPicture());
+        const auto golden =
+            kGoldenFolder / (std::string(shipped.name) + "." + zeroName + "." + shipped.extension);
+        if (update) {
+            WriteFile(golden, program);
+            continue;
         }
-        if (zero == ZeroPoint::BottomLeft) {
-            const std::string text = ReadFile(output);
-            EXPECT_NE(std::string::npos, text.find(shipped.sample)) << text;
-        }
+        ASSERT_TRUE(std::filesystem::exists(golden))
+            << golden << " is missing; see its folder's README";
+        const auto want = SplitCrLfLines(ReadFile(golden));
+        const auto got = SplitCrLfLines(program);
+        ASSERT_TRUE(want && got);
+        for (std::size_t i = 0; i < std::min(want->size(), got->size()); ++i)
+            ASSERT_EQ((*want)[i], (*got)[i]) << "line " << i + 1 << " of " << golden.filename();
+        EXPECT_EQ(want->size(), got->size()) << golden.filename();
+        EXPECT_EQ(ReadFile(golden), program) << golden.filename();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ShippedPostprocessorTest, ::testing::ValuesIn(kShipped),
                          [](const ::testing::TestParamInfo<Shipped>& param) {
                              std::string name = param.param.name;
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) {
+                                     return !std::isalnum(static_cast<unsigned char>(c));
+                                 },
+                                 '_');
                              return name;
                          });
+
+// The old Mach3 frame preview switched the tool on (M03 S1) before tracing the frame.
+TEST(ShippedPostprocessors, Mach3FramePreviewRunsWithTheToolOff) {
+    for (const char* name : {"Mach3 CNC", "Mach3 CNC dot by dot"}) {
+        SCOPED_TRACE(name);
+        const Shipped* shipped = nullptr;
+        for (const Shipped& s : kShipped)
+            if (std::string(s.name) == name) shipped = &s;
+        ASSERT_NE(nullptr, shipped);
+        ShippedRun run(*shipped);
+        std::string text = ReadFile(run.Script());
+        const std::string off = "Const SHOW_FRAME = False";
+        ASSERT_NE(std::string::npos, text.find(off));
+        text.replace(text.find(off), off.size(), "Const SHOW_FRAME = True");
+        WriteFile(run.Script(), text);
+        for (const auto& [zero, zeroName] : kZeroPoints) {
+            SCOPED_TRACE(zeroName);
+            const TBitmap picture = DottedPicture();
+            const std::string program = run.Generate(TrialJob(zero), picture);
+            EXPECT_EQ(std::string::npos, program.find("S1")) << program;
+            const auto lines = *SplitCrLfLines(program);
+            // The frame's four corners come before the first dot, all as rapids.
+            const CellGrid grid = Cells(*shipped, zero, 12, 8, 0.2);
+            std::ostringstream corner;
+            corner << "G00 X" << (zero == ZeroPoint::Centre ? grid.left : 0) << " Y"
+                   << (zero == ZeroPoint::Centre ? grid.Bottom() : 0);
+            ASSERT_GE(lines.size(), 8u);
+            EXPECT_EQ("M05", lines[2]);
+            EXPECT_EQ(corner.str(), lines[6]);
+            BurnSimulator machine(Tool::Spindle, grid, 255);
+            machine.Run(lines);
+            EXPECT_TRUE(machine.Record().faults.empty())
+                << ::testing::PrintToString(machine.Record().faults);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace pyrolux
