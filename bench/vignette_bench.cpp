@@ -139,6 +139,7 @@ BENCHMARK(BM_BlurAlone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Photo();  // made before any timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto& [name, rate] : rates) std::printf("%-14s %7.1f per second\n", name.c_str(), rate);

@@ -54,47 +54,178 @@ std::uint8_t* PlaneRow(std::uint8_t* plane, int width, int y) {
     return plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
 }
 
-// Blurs the columns [from, to) of the row `cur` in place, `up` being the row above
-// (already blurred) and `down` the row below (not yet). Column from - 1 of `cur` holds
-// its final value. The sums of the eight neighbours other than the left one need no
-// blurred value of this row, so they are added up first, a chunk at a time; the left
-// neighbour then chains each pixel to the one before.
-void BlurColumns(const std::uint8_t* up, std::uint8_t* cur, const std::uint8_t* down, int from,
-                 int to) {
-    constexpr int kChunk = 256;
-    std::uint16_t sums[kChunk];
-    unsigned left = cur[from - 1];
-    for (int x0 = from; x0 < to; x0 += kChunk) {
-        const int n = std::min(kChunk, to - x0);
-        const std::uint8_t* u = up + x0;
-        const std::uint8_t* c = cur + x0;
-        const std::uint8_t* d = down + x0;
-        for (int i = 0; i < n; ++i)
-            sums[i] = static_cast<std::uint16_t>(u[i - 1] + u[i] + u[i + 1] + c[i] + c[i + 1] +
-                                                 d[i - 1] + d[i] + d[i + 1]);
-        for (int i = 0; i < n; ++i) {
-            left = (sums[i] + left) / 9;
-            cur[x0 + i] = static_cast<std::uint8_t>(left);
-        }
+// The blur of the one-byte mask. Pixel (x, y) needs the blurred pixels above it up to
+// x + 1 and its blurred left neighbour; the other neighbours it reads unblurred. So the
+// sum of its eight neighbours other than the left one can be added up for a whole chunk
+// of a row at once, and only the left neighbour chains each pixel to the one before.
+// That chain is what takes the time, so rows are blurred in groups of kLanes rows, each
+// row two chunks behind the row above it: at step s row k of a group blurs chunk s - 2k. Its sums then need the row above up to one column past the chunk,
+// which that row finished a step earlier, and read the row below only from the chunk's
+// first column minus one on, which that row reaches two steps later. The kLanes chains
+// of a step are independent and run interleaved.
+constexpr int kLanes = 4;
+constexpr int kChunk = 128;
+
+struct BlurPlane {
+    std::uint8_t* mask;
+    int width;
+    int chunks;  // chunks of the columns 1 .. width - 2
+
+    std::uint8_t* Row(int y) const { return PlaneRow(mask, width, y); }
+    int ChunkStart(int c) const { return 1 + c * kChunk; }
+    int ChunkEnd(int c) const { return std::min(1 + (c + 1) * kChunk, width - 1); }
+};
+
+// The eight-neighbour sums of chunk c of row y.
+void ChunkSums(const BlurPlane& p, int y, int c, std::uint16_t* sums) {
+    const int from = p.ChunkStart(c), n = p.ChunkEnd(c) - from;
+    const std::uint8_t* u = p.Row(y - 1) + from;
+    const std::uint8_t* m = p.Row(y) + from;
+    const std::uint8_t* d = p.Row(y + 1) + from;
+    for (int i = 0; i < n; ++i)
+        sums[i] = static_cast<std::uint16_t>(u[i - 1] + u[i] + u[i + 1] + m[i] + m[i + 1] +
+                                             d[i - 1] + d[i] + d[i + 1]);
+}
+
+void ChainChunk(const BlurPlane& p, int y, int c, const std::uint16_t* sums) {
+    const int from = p.ChunkStart(c), n = p.ChunkEnd(c) - from;
+    std::uint8_t* m = p.Row(y) + from;
+    unsigned left = m[-1];
+    for (int i = 0; i < n; ++i) {
+        left = (sums[i] + left) / 9;
+        m[i] = static_cast<std::uint8_t>(left);
     }
 }
 
-// How far the blur of a row has come: the columns below this count hold their final
-// values. One cache line each, so that neighbouring rows' threads do not share one.
-struct alignas(64) RowProgress {
-    std::atomic<int> columns{0};
+// kLanes full chunks of kLanes rows at once, the four chains in registers side by side.
+static_assert(kLanes == 4, "ChainChunks interleaves four rows");
+void ChainChunks(std::uint8_t* const (&rows)[kLanes], const std::uint16_t (&sums)[kLanes][kChunk]) {
+    std::uint8_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+    unsigned l0 = r0[-1], l1 = r1[-1], l2 = r2[-1], l3 = r3[-1];
+    for (int i = 0; i < kChunk; ++i) {
+        l0 = (sums[0][i] + l0) / 9;
+        l1 = (sums[1][i] + l1) / 9;
+        l2 = (sums[2][i] + l2) / 9;
+        l3 = (sums[3][i] + l3) / 9;
+        r0[i] = static_cast<std::uint8_t>(l0);
+        r1[i] = static_cast<std::uint8_t>(l1);
+        r2[i] = static_cast<std::uint8_t>(l2);
+        r3[i] = static_cast<std::uint8_t>(l3);
+    }
+}
+
+// Blurs rows first .. first + lanes - 1. Before chunk c of its first row, waitAbove(c)
+// returns once the row above is final up to column ChunkEnd(c) included; after chunk c
+// of its last row, done(c) is told.
+template <typename WaitAbove, typename Done>
+void BlurGroup(const BlurPlane& p, int first, int lanes, WaitAbove waitAbove, Done done) {
+    std::uint16_t sums[kLanes][kChunk];
+    const int steps = p.chunks + 2 * (lanes - 1);
+    for (int s = 0; s < steps; ++s) {
+        if (s < p.chunks) waitAbove(s);
+        bool full = lanes == kLanes;
+        for (int k = 0; k < lanes; ++k) {
+            const int c = s - 2 * k;
+            if (c < 0 || c >= p.chunks) {
+                full = false;
+                continue;
+            }
+            ChunkSums(p, first + k, c, sums[k]);
+            if (p.ChunkEnd(c) - p.ChunkStart(c) != kChunk) full = false;
+        }
+        if (full) {
+            std::uint8_t* rows[kLanes];
+            for (int k = 0; k < kLanes; ++k) rows[k] = p.Row(first + k) + p.ChunkStart(s - 2 * k);
+            ChainChunks(rows, sums);
+        } else {
+            for (int k = 0; k < lanes; ++k) {
+                const int c = s - 2 * k;
+                if (c >= 0 && c < p.chunks) ChainChunk(p, first + k, c, sums[k]);
+            }
+        }
+        const int last = s - 2 * (lanes - 1);
+        if (last >= 0 && last < p.chunks) done(last);
+    }
+}
+
+// How far the blur of a group's last row has come: its chunks below this count are
+// final. One cache line each, so that neighbouring groups' threads do not share one.
+struct alignas(64) GroupProgress {
+    std::atomic<int> chunks{0};
 };
 
-void WaitForColumns(const RowProgress& row, int columns) {
-    for (int spins = 0; row.columns.load(std::memory_order_acquire) < columns; ++spins) {
+// Waits until the group has finished `chunks` chunks: a short spin, then asleep until
+// the group's thread reports progress, so that a waiting thread leaves the core to the
+// one it waits for.
+void WaitForChunks(GroupProgress& group, int chunks) {
+    for (int spins = 0;; ++spins) {
+        const int now = group.chunks.load(std::memory_order_acquire);
+        if (now >= chunks) return;
         if (spins < 64) {
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
 #endif
         } else {
-            std::this_thread::yield();
+            group.chunks.wait(now, std::memory_order_acquire);
         }
     }
+}
+
+// Pixel x of a row as a 32-bit word, from `bytes` bytes a pixel: 4 bytes are read, so the
+// caller keeps the last pixel of a 3-byte row, where the fourth would lie past the row.
+std::uint32_t LoadWord(const std::uint8_t* row, std::size_t offset) {
+    std::uint32_t word;
+    std::memcpy(&word, row + offset, 4);
+    return word;
+}
+void StoreWord(std::uint8_t* row, std::size_t offset, std::uint32_t word) {
+    std::memcpy(row + offset, &word, 4);
+}
+
+// One row of the compose, from the blurred one-byte mask row: the 24-bit copy of the
+// picture (when `copy24` is given, from the 24- or 32-bit source row), the 24-bit mask,
+// the white row, the 24-bit result and the 32-bit work row. The 3-byte pixels are
+// written as 4-byte words, each overwriting the spare byte of the one before, except
+// the last of the row.
+void ComposeRow(const std::uint8_t* __restrict plane, const std::uint8_t* __restrict source,
+                bool source32, std::uint8_t* __restrict copy24, std::uint8_t* __restrict mask,
+                std::uint8_t* __restrict white, std::uint8_t* __restrict result,
+                std::uint8_t* __restrict work, int width) {
+    const std::size_t n = static_cast<std::size_t>(width), last = n - 1;
+    auto store3 = [&](std::uint8_t* row, std::size_t x, std::uint32_t word) {
+        if (x < last) {
+            StoreWord(row, 3 * x, word);
+        } else {
+            row[3 * x] = static_cast<std::uint8_t>(word);
+            row[3 * x + 1] = static_cast<std::uint8_t>(word >> 8);
+            row[3 * x + 2] = static_cast<std::uint8_t>(word >> 16);
+        }
+    };
+    const std::uint8_t* picture24 = source;
+    if (copy24) {
+        picture24 = copy24;
+        if (source32) {
+            for (std::size_t x = 0; x < last; ++x) StoreWord(copy24, 3 * x, LoadWord(source, 4 * x));
+            store3(copy24, last, LoadWord(source, 4 * last));
+        } else {
+            std::memcpy(copy24, source, 3 * n);
+        }
+    }
+    for (std::size_t x = 0; x < last; ++x) StoreWord(mask, 3 * x, plane[x] * 0x01010101u);
+    store3(mask, last, plane[last] * 0x01010101u);
+    std::memset(white, 255, 3 * n);
+    // (m s + (255 - m) 255) div 255 = 255 - m + (m s) div 255, as (255 - m) 255 is a
+    // multiple of 255; for p = m s <= 255 x 255, p div 255 = (p + 1 + p div 256) div 256,
+    // all in 16 bits.
+    for (std::size_t i = 0; i < 3 * n; ++i) {
+        const auto m = static_cast<std::uint16_t>(mask[i]);
+        const auto p = static_cast<std::uint16_t>(m * picture24[i]);
+        const auto q = static_cast<std::uint16_t>(p + 1 + (p >> 8));
+        result[i] = static_cast<std::uint8_t>(255 - m + (q >> 8));
+    }
+    for (std::size_t x = 0; x < last; ++x) StoreWord(work, 4 * x, LoadWord(result, 3 * x) & 0xFFFFFFu);
+    const std::uint8_t* r = result + 3 * last;
+    StoreWord(work, 4 * last, RGBColor(r[0], r[1], r[2]));
 }
 
 }  // namespace
@@ -200,36 +331,35 @@ void BuildVignetteMask(std::uint8_t* mask, int width, int height, const TBoundin
     });
 }
 
-void BlurVignetteMask(std::uint8_t* mask, int width, int height, int threads, int block) {
+void BlurVignetteMask(std::uint8_t* mask, int width, int height, int threads) {
     if (width < 3 || height < 3) return;
-    block = std::max(block, 1);
-    threads = std::max(1, std::min(threads, height - 2));
-    auto blurRow = [&](int y, int from, int to) {
-        BlurColumns(PlaneRow(mask, width, y - 1), PlaneRow(mask, width, y),
-                    PlaneRow(mask, width, y + 1), from, to);
-    };
+    const BlurPlane plane{mask, width, (width - 2 + kChunk - 1) / kChunk};
+    const int rows = height - 2, groups = (rows + kLanes - 1) / kLanes;
+    auto lanesOf = [&](int g) { return std::min(kLanes, rows - g * kLanes); };
+    threads = std::max(1, std::min(threads, groups));
     if (threads == 1) {
-        for (int y = 1; y <= height - 2; ++y) blurRow(y, 1, width - 1);
+        for (int g = 0; g < groups; ++g)
+            BlurGroup(plane, 1 + g * kLanes, lanesOf(g), [](int) {}, [](int) {});
         return;
     }
-    // A wavefront: each thread takes the next row and blurs it a block at a time, each
-    // block [from, to) once the row above is final up to column `to` (the right
-    // neighbour of the block's last pixel). The row below is then still unblurred
-    // from column from - 1 on, since its thread waits in turn for this row.
-    const std::unique_ptr<RowProgress[]> progress(new RowProgress[static_cast<std::size_t>(height)]);
-    progress[0].columns.store(width, std::memory_order_relaxed);
-    std::atomic<int> nextRow{1};
+    // A wavefront of groups: each thread takes the next group, and the group's first
+    // row blurs chunk c once the last row of the group above has finished chunk c + 1
+    // (or its last chunk), as the rows inside a group wait for each other.
+    const std::unique_ptr<GroupProgress[]> progress(new GroupProgress[static_cast<std::size_t>(groups)]);
+    std::atomic<int> nextGroup{0};
     RunThreads(threads, [&](int) {
-        for (int y; (y = nextRow.fetch_add(1, std::memory_order_relaxed)) <= height - 2;) {
-            for (int from = 1; from < width - 1;) {
-                const int to = std::min(from + block, width - 1);
-                const bool last = to == width - 1;
-                WaitForColumns(progress[static_cast<std::size_t>(y - 1)], last ? width : to + 1);
-                blurRow(y, from, to);
-                progress[static_cast<std::size_t>(y)].columns.store(last ? width : to,
-                                                                    std::memory_order_release);
-                from = to;
-            }
+        for (int g; (g = nextGroup.fetch_add(1, std::memory_order_relaxed)) < groups;) {
+            GroupProgress* above = g > 0 ? &progress[static_cast<std::size_t>(g - 1)] : nullptr;
+            GroupProgress& own = progress[static_cast<std::size_t>(g)];
+            BlurGroup(
+                plane, 1 + g * kLanes, lanesOf(g),
+                [&](int c) {
+                    if (above) WaitForChunks(*above, std::min(c + 2, plane.chunks));
+                },
+                [&](int c) {
+                    own.chunks.store(c + 1, std::memory_order_release);
+                    own.chunks.notify_all();
+                });
         }
     });
 }
@@ -265,36 +395,12 @@ void ApplyVignette(const TBitmap& picture, int band, TVignetteShape choice, TVig
     BlurVignetteMask(plane, width, height, threads);
 
     const TBitmap& source = direct ? picture : copy24;
-    const int sourceBytes = source.PixelFormat() == TPixelFormat::pf32bit ? 4 : 3;
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
+    const bool source32 = source.PixelFormat() == TPixelFormat::pf32bit;
     ParallelRows(height, threads, [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            const std::uint8_t* m = PlaneRow(plane, width, y);
-            const std::uint8_t* s = source.ScanLine(y);
-            std::uint8_t* maskRow = mask.ScanLine(y);
-            std::uint8_t* resultRow = result.ScanLine(y);
-            std::uint8_t* out = work.ScanLine(y);
-            std::memset(white.ScanLine(y), 255, rowBytes);
-            if (direct) {
-                std::uint8_t* c = copy24.ScanLine(y);
-                for (int x = 0; x < width; ++x)
-                    for (int k = 0; k < 3; ++k) c[3 * x + k] = s[sourceBytes * x + k];
-            }
-            for (int x = 0; x < width; ++x)
-                maskRow[3 * x] = maskRow[3 * x + 1] = maskRow[3 * x + 2] = m[x];
-            // (m s + (255 - m) 255) div 255 = 255 - m + (m s) div 255, the second term
-            // being a multiple of 255.
-            for (int x = 0; x < width; ++x) {
-                const unsigned mv = m[x];
-                for (int k = 0; k < 3; ++k) {
-                    const auto v = static_cast<std::uint8_t>(
-                        255 - mv + mv * s[sourceBytes * x + k] / 255);
-                    resultRow[3 * x + k] = v;
-                    out[4 * x + k] = v;
-                }
-                out[4 * x + 3] = 0;
-            }
-        }
+        for (int y = begin; y < end; ++y)
+            ComposeRow(PlaneRow(plane, width, y), source.ScanLine(y), source32,
+                       direct ? copy24.ScanLine(y) : nullptr, mask.ScanLine(y), white.ScanLine(y),
+                       result.ScanLine(y), work.ScanLine(y), width);
     });
 }
 

@@ -94,8 +94,8 @@ void BlurVignetteMaskPlain(TBitmap& mask);
 void BuildVignetteMask(std::uint8_t* mask, int width, int height, const TBoundingRectangle& shape,
                        bool rectangular, int band, int threads);
 // The in-place 3 x 3 blur of the mask, with the same result as the one done pixel by
-// pixel. Rows run on `threads` threads as a wavefront: a row is blurred `block` columns
-// at a time, each block once the row above has been blurred one column past it.
-void BlurVignetteMask(std::uint8_t* mask, int width, int height, int threads, int block = 512);
+// pixel. Groups of rows run on `threads` threads as a wavefront: a row is blurred a
+// chunk of columns at a time, each chunk once the row above has been blurred past it.
+void BlurVignetteMask(std::uint8_t* mask, int width, int height, int threads);
 
 }  // namespace pyrolux

@@ -179,16 +179,16 @@ TEST(Vignette, BandOfHalfTheWidthOrMoreStaysInsideThePictures) {
 
 // The blur on one-byte rows against the pixel-by-pixel blur of a 24-bit mask, on
 // random bytes (so every pixel's chain to its left neighbour and the row above counts),
-// on many threads with small blocks.
+// alone and on several threads, on rows of one chunk and of many.
 TEST(Vignette, WavefrontBlurEqualsThePixelByPixelBlur) {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> byte(0, 255);
     struct Case {
-        int width, height, threads, block;
+        int width, height, threads;
     };
-    for (const Case c : {Case{1, 1, 1, 512}, Case{2, 7, 2, 1}, Case{3, 3, 4, 1}, Case{9, 4, 3, 2},
-                         Case{33, 17, 1, 512}, Case{33, 17, 2, 1}, Case{33, 17, 8, 3},
-                         Case{130, 61, 5, 7}, Case{257, 90, 8, 16}, Case{300, 200, 8, 512}})
+    for (const Case c : {Case{1, 1, 1}, Case{2, 7, 2}, Case{3, 3, 4}, Case{9, 4, 3},
+                         Case{33, 17, 1}, Case{33, 17, 2}, Case{130, 61, 5}, Case{257, 90, 8},
+                         Case{300, 203, 8}, Case{700, 45, 3}, Case{1000, 31, 8}, Case{1000, 31, 1}})
         for (int round = 0; round < 3; ++round) {
             std::vector<std::uint8_t> plane(static_cast<std::size_t>(c.width) * c.height);
             for (std::uint8_t& v : plane) v = static_cast<std::uint8_t>(byte(random));
@@ -198,12 +198,12 @@ TEST(Vignette, WavefrontBlurEqualsThePixelByPixelBlur) {
                     for (int k = 0; k < 3; ++k)
                         mask.ScanLine(y)[3 * x + k] = plane[static_cast<std::size_t>(y * c.width + x)];
             BlurVignetteMaskPlain(mask);
-            BlurVignetteMask(plane.data(), c.width, c.height, c.threads, c.block);
+            BlurVignetteMask(plane.data(), c.width, c.height, c.threads);
             std::vector<std::uint8_t> expected;
             for (int y = 0; y < c.height; ++y)
                 for (int x = 0; x < c.width; ++x) expected.push_back(mask.ScanLine(y)[3 * x]);
             ASSERT_EQ(plane, expected) << c.width << "x" << c.height << " on " << c.threads
-                                       << " threads, blocks of " << c.block;
+                                       << " threads";
         }
 }
 
