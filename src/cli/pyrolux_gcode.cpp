@@ -29,6 +29,7 @@
 #include "core/numbers.h"
 #include "filters/dither.h"
 #include "filters/threshold.h"
+#include "filters/vignette.h"
 #include "gcode/generator.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
@@ -66,6 +67,12 @@ the window's "generate" command does.
                          bottom-right, top-right or centre
       --contour PASSES   cut along the picture's frame at the end, PASSES times
                          (default: no contour cut)
+      --vignette B[,rect|ellipse[,R]]
+                         fade the picture into white towards its border, over a
+                         band of B pixels (1 to 250), as the window's vignette:
+                         rect (default) rounds the frame's corners with a radius
+                         of R pixels (1 to 1000, default 50), ellipse makes the
+                         frame an ellipse; done before --filter
       --filter F         prepare the picture first: none (default), dots
                          (Floyd-Steinberg dots) or bw (black and white threshold)
   -h, --help             show this text
@@ -82,11 +89,18 @@ public:
 
 enum class Filter { None, Dots, BlackAndWhite };
 
+// --vignette B[,rect|ellipse[,R]]
+struct VignetteStep {
+    int band = 40;
+    TVignetteShape shape;
+};
+
 struct Options {
     fs::path picture;
     std::string postprocessor;
     std::optional<fs::path> output;
     GcodeJob job;
+    std::optional<VignetteStep> vignette;
     Filter filter = Filter::None;
     bool help = false;
 };
@@ -135,6 +149,31 @@ Filter FilterOption(std::string_view text) {
     throw UsageError("--filter must be none, dots or bw");
 }
 
+// The vignette's band, shape and radius, within the ranges of the window's sliders.
+VignetteStep VignetteOption(const std::string& text) {
+    std::vector<std::string> parts(1);
+    for (const char c : text) {
+        if (c == ',')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    if (parts.size() > 3) throw UsageError("--vignette takes B[,rect|ellipse[,R]]");
+    VignetteStep step;
+    step.band = IntegerOption("--vignette", parts[0], 1, 250);
+    if (parts.size() > 1) {
+        if (parts[1] == "ellipse")
+            step.shape.Rectangular = false;
+        else if (parts[1] != "rect")
+            throw UsageError("--vignette: the shape must be rect or ellipse");
+    }
+    if (parts.size() > 2) {
+        if (!step.shape.Rectangular) throw UsageError("--vignette: only rect takes a radius");
+        step.shape.Radius = IntegerOption("--vignette radius", parts[2], 1, 1000);
+    }
+    return step;
+}
+
 // Integer options go to the script as plain decimal numbers, whatever form was typed
 // ("$1F" or "0x1F" would not be VBScript).
 constexpr std::int32_t kMaxInt = 2147483647;
@@ -181,7 +220,8 @@ Options ParseArguments(int argc, char** argv) {
         else if (name == "--contour") {
             options.job.passes = std::to_string(IntegerOption(name, take(), 1, kMaxInt));
             options.job.contourCut = true;
-        } else if (name == "--filter") options.filter = FilterOption(take());
+        } else if (name == "--vignette") options.vignette = VignetteOption(take());
+        else if (name == "--filter") options.filter = FilterOption(take());
         else throw UsageError("unknown option " + name);
     }
     if (options.help) return options;
@@ -206,12 +246,17 @@ fs::path PostprocessorFile(const std::string& argument) {
     return PostprocessorFolder() / (argument + ".ppc");
 }
 
-TBitmap LoadPicture(const fs::path& path, Filter filter) {
+TBitmap LoadPicture(const fs::path& path, const std::optional<VignetteStep>& vignette,
+                    Filter filter) {
     TBitmap picture;
     try {
         picture = LoadPictureFile(path);
     } catch (const std::exception& e) {
         throw Error(path.string() + ": " + e.what());
+    }
+    if (vignette) {
+        TVignetteState state;
+        ApplyVignette(picture, vignette->band, vignette->shape, state, picture);
     }
     if (filter == Filter::Dots) DitherToDots(picture, picture);
     if (filter == Filter::BlackAndWhite) BlackAndWhite(picture, picture);
@@ -321,7 +366,7 @@ int Run(const Options& options) {
     std::error_code ec;
     if (!fs::exists(script, ec)) throw Error("no post-processor " + script.string());
 
-    TBitmap picture = LoadPicture(options.picture, options.filter);
+    TBitmap picture = LoadPicture(options.picture, options.vignette, options.filter);
     TQuickPixels pixels;
 
     vbs::ScriptControl control;

@@ -700,6 +700,7 @@ void TForm1::WireCommands() {
     onAction(N8, &TForm1::N8Click);
     onAction(N5, &TForm1::N5Click);
     onAction(N9, &TForm1::N9Click);
+    WireVignette();
     // Post-processors and the generator. A post-processor is chosen when it is picked
     // in the list, or when a typed name is confirmed (Enter, or leaving the field), not
     // at every keystroke of a name being typed.
