@@ -1,6 +1,6 @@
 // ApplyVignette on a 4000 x 3000 photo-like picture, as the window recomputes it while a
-// slider moves: the rounded rectangle at B = 40 and B = 250, the ellipse at B = 250, and
-// the mask, the blur and the whole recompute apart. The yardstick in the same run is a
+// slider moves: the rounded rectangle at B = 40 and B = 250 (also with the blur as a
+// wavefront on all cores), the ellipse at B = 250, and the mask and the blur alone. The yardstick in the same run is a
 // plain copy of the picture (what any preview costs at least). Each reports recomputes
 // per second ("per_s"); the run ends with the figures side by side. The bar: at least 5
 // recomputes a second at B = 250, the goal 10.
@@ -80,11 +80,14 @@ void BM_PictureCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-void Recompute(benchmark::State& state, bool rectangular) {
+void Recompute(benchmark::State& state, bool rectangular, int blurThreads = 1) {
     const int band = static_cast<int>(state.range(0));
     pyrolux::TVignetteState vignette;
+    vignette.BlurThreads = blurThreads;
     TBitmap work;
-    Measure(state, std::string(rectangular ? "rect" : "ellipse") + " B=" + std::to_string(band),
+    Measure(state,
+            std::string(rectangular ? "rect" : "ellipse") + " B=" + std::to_string(band) +
+                (blurThreads != 1 ? " blur wavefront" : ""),
             [&] {
                 pyrolux::ApplyVignette(Photo(), band, {rectangular, 50}, vignette, work);
                 benchmark::DoNotOptimize(work.Bits());
@@ -95,6 +98,12 @@ void BM_VignetteRectangle(benchmark::State& state) {
     Recompute(state, true);
 }
 BENCHMARK(BM_VignetteRectangle)->Arg(40)->Arg(250)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// The same with the blur's rows as a wavefront on all cores.
+void BM_VignetteRectangleWavefront(benchmark::State& state) {
+    Recompute(state, true, 0);
+}
+BENCHMARK(BM_VignetteRectangleWavefront)->Arg(250)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_VignetteEllipse(benchmark::State& state) {
     Recompute(state, false);

@@ -392,7 +392,7 @@ void ApplyVignette(const TBitmap& picture, int band, TVignetteShape choice, TVig
     state.plane_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::uint8_t* plane = state.plane_.data();
     BuildVignetteMask(plane, width, height, shape, choice.Rectangular, band, threads);
-    BlurVignetteMask(plane, width, height, threads);
+    BlurVignetteMask(plane, width, height, state.BlurThreads > 0 ? state.BlurThreads : threads);
 
     const TBitmap& source = direct ? picture : copy24;
     const bool source32 = source.PixelFormat() == TPixelFormat::pf32bit;

@@ -52,8 +52,14 @@ public:
     TVectorGraphicsList& Shapes() { return shapes_; }
     const TVectorGraphicsList& Shapes() const { return shapes_; }
 
-    // Threads a recompute uses: 0 for one per core (one alone for small pictures).
+    // Threads that build the mask and compose: 0 for one per core (one alone for small
+    // pictures).
     int Threads = 0;
+    // Threads of the blur, whose rows depend on each other and so run as a wavefront
+    // (0: as many as the other passes). One by default: measured on a busy machine the
+    // wavefront's waits for the row above cost more than the threads bring, while one
+    // thread already blurs four rows side by side.
+    int BlurThreads = 1;
 
 private:
     friend void ApplyVignette(const TBitmap&, int, TVignetteShape, TVignetteState&, TBitmap&);

@@ -228,6 +228,7 @@ TEST(Vignette, ApplyEqualsThePlainStepsByteForByte) {
 TEST(Vignette, ApplyOnManyThreadsEqualsThePlainSteps) {
     TVignetteState fast, plain;
     fast.Threads = 6;
+    fast.BlurThreads = 0;
     const TBitmap picture = Noise(301, 157, 3);
     for (const MaskCase c : {MaskCase{301, 157, 40, true, 50}, MaskCase{301, 157, 73, false, 1},
                              MaskCase{301, 157, 7, true, 1000}}) {
