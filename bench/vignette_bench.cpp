@@ -80,14 +80,15 @@ void BM_PictureCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-void Recompute(benchmark::State& state, bool rectangular, int blurThreads = 1) {
+void Recompute(benchmark::State& state, bool rectangular, int blurThreads = 1, int threads = 0) {
     const int band = static_cast<int>(state.range(0));
     pyrolux::TVignetteState vignette;
     vignette.BlurThreads = blurThreads;
+    vignette.Threads = threads;
     TBitmap work;
     Measure(state,
             std::string(rectangular ? "rect" : "ellipse") + " B=" + std::to_string(band) +
-                (blurThreads != 1 ? " blur wavefront" : ""),
+                (blurThreads != 1 ? " blur wavefront" : "") + (threads == 1 ? " one thread" : ""),
             [&] {
                 pyrolux::ApplyVignette(Photo(), band, {rectangular, 50}, vignette, work);
                 benchmark::DoNotOptimize(work.Bits());
@@ -98,6 +99,12 @@ void BM_VignetteRectangle(benchmark::State& state) {
     Recompute(state, true);
 }
 BENCHMARK(BM_VignetteRectangle)->Arg(40)->Arg(250)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// All on the calling thread: its time is the work itself, whatever else the machine runs.
+void BM_VignetteRectangleOneThread(benchmark::State& state) {
+    Recompute(state, true, 1, 1);
+}
+BENCHMARK(BM_VignetteRectangleOneThread)->Arg(40)->Arg(250)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The same with the blur's rows as a wavefront on all cores.
 void BM_VignetteRectangleWavefront(benchmark::State& state) {
