@@ -21,6 +21,7 @@
 #include "filters/scatter.h"
 #include "filters/threshold.h"
 #include "filters/to_grey.h"
+#include "filters/vignette.h"
 #include "image/geometry.h"
 
 namespace pyrolux {
@@ -139,6 +140,30 @@ void AddInvert(TPicturePlan& plan, const std::string&) {
     plan.steps.push_back([](TBitmap& picture, TRandomGenerator&) { InvertBitmap(picture); });
 }
 
+void AddVignette(TPicturePlan& plan, const std::string& value) {
+    constexpr std::string_view kName = "--vignette";
+    std::vector<std::string> parts(1);
+    for (const char c : value) {
+        if (c == ',') parts.emplace_back();
+        else parts.back() += c;
+    }
+    if (parts.size() > 3) Bad(kName, "takes B[,rect|ellipse[,R]]");
+    const int band = IntegerIn(kName, parts[0], 1, 250, "a band");
+    TVignetteShape shape;
+    if (parts.size() > 1) {
+        if (parts[1] == "ellipse") shape.Rectangular = false;
+        else if (parts[1] != "rect") Bad(kName, "needs the shape rect or ellipse");
+    }
+    if (parts.size() > 2) {
+        if (!shape.Rectangular) Bad(kName, "takes a radius only with rect");
+        shape.Radius = IntegerIn(kName, parts[2], 1, 1000, "a radius");
+    }
+    plan.steps.push_back([band, shape](TBitmap& picture, TRandomGenerator&) {
+        TVignetteState state;
+        ApplyVignette(picture, band, shape, state, picture);
+    });
+}
+
 void AddSeed(TPicturePlan& plan, const std::string& value) {
     std::uint32_t seed = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
@@ -223,6 +248,12 @@ constexpr TPictureOption kOptions[] = {
      "other angle a general rotation on a white background",
      AddRotate},
     {"--invert", "", "invert the colours", AddInvert},
+    {"--vignette", "B[,rect|ellipse[,R]]",
+     "fade the picture into white towards its border over a band of B pixels\n"
+     "(1 to 250), as the window's vignette: rect (default) rounds the frame's\n"
+     "corners with a radius of R pixels (1 to 1000, default 50), ellipse makes\n"
+     "the frame an ellipse",
+     AddVignette},
     {"--seed", "N",
      "what the scatter steps reseed the random generator with (0 to\n"
      "4294967295; default: the clock), so that a run can be repeated",

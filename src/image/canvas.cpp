@@ -307,32 +307,42 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     DrawingBytes();
     Order(x1, x2);
     Order(y1, y2);
-    const long long w = static_cast<long long>(x2) - x1, h = static_cast<long long>(y2) - y1;
-    if (w == 0 || h == 0) return;
-    DrawSpanShape(y1, y2, [&](int y) {
-        const int inset = EllipseInset(w, h, static_cast<long long>(y) - y1);
-        return std::pair<int, int>(x1 + inset, x2 - inset);
-    });
+    if (x1 == x2 || y1 == y2) return;
+    DrawSpanShape(y1, y2, [&](int y) { return EllipseRowSpan(x1, y1, x2, y2, y); });
 }
 
 void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
     DrawingBytes();
     Order(x1, x2);
     Order(y1, y2);
+    if (x1 == x2 || y1 == y2) return;
+    DrawSpanShape(y1, y2, [&](int y) { return RoundRectRowSpan(x1, y1, x2, y2, w, h, y); });
+}
+
+std::pair<int, int> EllipseRowSpan(int x1, int y1, int x2, int y2, int y) {
+    Order(x1, x2);
+    Order(y1, y2);
+    if (y < y1 || y >= y2 || x1 == x2) return {0, 0};
+    const long long w = static_cast<long long>(x2) - x1, h = static_cast<long long>(y2) - y1;
+    const int inset = EllipseInset(w, h, static_cast<long long>(y) - y1);
+    return {x1 + inset, x2 - inset};
+}
+
+std::pair<int, int> RoundRectRowSpan(int x1, int y1, int x2, int y2, int w, int h, int y) {
+    Order(x1, x2);
+    Order(y1, y2);
+    if (y < y1 || y >= y2 || x1 == x2) return {0, 0};
     const long long width = static_cast<long long>(x2) - x1,
                     height = static_cast<long long>(y2) - y1;
-    if (width == 0 || height == 0) return;
     // The corner ellipse is at most as large as the rectangle, so a large radius makes
     // a capsule or an ellipse.
     const long long ew = std::min<long long>(std::llabs(w), width),
                     eh = std::min<long long>(std::llabs(h), height);
-    DrawSpanShape(y1, y2, [&](int y) {
-        // Rows within half the corner ellipse of the top or bottom edge follow its
-        // top or bottom half; the rows between are full.
-        const long long r = static_cast<long long>(y) - y1, k = std::min(r, height - 1 - r);
-        const int inset = ew > 0 && 2 * k < eh ? EllipseInset(ew, eh, k) : 0;
-        return std::pair<int, int>(x1 + inset, x2 - inset);
-    });
+    // Rows within half the corner ellipse of the top or bottom edge follow its top or
+    // bottom half; the rows between are full.
+    const long long r = static_cast<long long>(y) - y1, k = std::min(r, height - 1 - r);
+    const int inset = ew > 0 && 2 * k < eh ? EllipseInset(ew, eh, k) : 0;
+    return {x1 + inset, x2 - inset};
 }
 
 }  // namespace pyrolux

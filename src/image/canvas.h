@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <string_view>
 
 #include <QFont>
@@ -205,5 +206,13 @@ private:
     TPoint penPos_;
     int dashPhase_ = 0;  // position in the pen's dash pattern
 };
+
+// The pixels [first, second) of row y that TCanvas::Ellipse and TCanvas::RoundRect cover
+// (outline and inside together) for the same arguments, before clipping to a picture; a
+// row outside the shape gives an empty span (first >= second). Code that needs a shape
+// row by row, such as a mask built from many nested shapes, uses these to get exactly
+// the drawn pixels.
+std::pair<int, int> EllipseRowSpan(int x1, int y1, int x2, int y2, int y);
+std::pair<int, int> RoundRectRowSpan(int x1, int y1, int x2, int y2, int w, int h, int y);
 
 }  // namespace pyrolux

@@ -13,6 +13,7 @@
 //   form1_pictures.cpp opening, reverting and saving pictures, the clipboard
 //   form1_geometry.cpp mirroring, quarter turns, inversion
 //   form1_filters.cpp  the filters and Apply
+//   form1_vignette.cpp the vignette panel
 //   form1_postprocessor.cpp  choosing and editing post-processors, the laser power
 //   form1_generator.cpp      the G-code generator and its progress window
 //   form1_canvas.cpp   canvas size, crop to a paper size, new project
@@ -39,6 +40,7 @@
 #include "tools/eraser_tool.h"
 #include "tools/overlay_tool.h"
 #include "tools/tool_box.h"
+#include "filters/vignette.h"
 #include "window/shared_state.h"
 #include "window/web_links.h"
 
@@ -239,6 +241,17 @@ public:
     void N50Click();  // "Гамма перед точками..."
     // The gamma that "Ещё фильтры" applies before the dots (1: none).
     double DotGamma = 1;
+
+    // ---- the vignette (form1_vignette.cpp) ----
+    void N30Click();    // "Виньетка"
+    void rb5Click();    // "Прямоугольник "
+    void rb6Click();    // "Элипс"
+    void trckbr4Change();
+    void trckbr5Change();
+    void btn35Click();  // "Применить"
+    void btn39Click();  // "X"
+    // Runs now the recompute of a slider move that is still waiting, if any.
+    void VignetteFlush();
 
     // The picture file last confirmed in the open dialog; empty until then. Opening
     // and reverting read it.
@@ -576,6 +589,13 @@ private:
     std::unique_ptr<TEraserTool> eraserTool_;
     std::unique_ptr<TCropFrameTool> cropFrameTool_;
     std::unique_ptr<TElementTool> elementTool_;
+    // form1_vignette.cpp
+    void WireVignette();
+    void VignetteRecompute();
+    void VignetteLabels(bool width, bool radius);
+    // A slider moved while the panel is open: the newest position is recomputed once
+    // the events that arrived meanwhile have been handled.
+    void VignettePost();
     // form1_generator.cpp
     // The window's own texts in English once a language pack is loaded.
     bool EnglishTexts() const;
@@ -593,6 +613,12 @@ private:
     bool appActivationRedraws_ = false;
     // The script engine and the host around it (form1_postprocessor.cpp).
     std::shared_ptr<TScriptModule> scriptModule_;
+    // The vignette's shape and scratch pictures from one recompute to the next, whether
+    // its panel is open, and the timer of a slider's waiting recompute.
+    TVignetteState vignetteState_{Shared.VignetteScratch1, Shared.VignetteScratch2,
+                                  Shared.VignetteScratch3, Shared.VignetteScratch4};
+    bool vignetteOpen_ = false;
+    QTimer* vignetteTimer_ = nullptr;
     // The script work that runs now, if any (form1_script_guard.cpp).
     friend class TScriptGuard;
     TScriptGuard* scriptGuard_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "filters/vignette.h"
 #include "image/bitmap.h"
 #include "image/bmp.h"
 #include "support/temp_folder.h"
@@ -128,7 +130,7 @@ TEST_F(Cli, HelpExplainsEveryOption) {
     const Outcome o = RunProgram({"--help"});
     EXPECT_EQ(0, o.status);
     for (const char* option : {"-p", "-o", "--dot-size", "--feed", "--burn-time", "--power", "--zero",
-                               "--contour", "--filter", "bottom-left", "top-left", "bottom-right",
+                               "--contour", "--vignette", "--filter", "bottom-left", "top-left", "bottom-right",
                                "top-right", "centre", "none", "dots", "bw"})
         EXPECT_NE(std::string::npos, o.out.find(option)) << option;
 }
@@ -292,6 +294,69 @@ TEST_F(Cli, CtrlCStopsTheJobAndLeavesNoFile) {
         EXPECT_EQ(signal, o.signal) << "ends through the signal, status " << o.status;
         EXPECT_NE(std::string::npos, o.err.find("cancelled")) << o.err;
         EXPECT_EQ((std::vector<std::string>{"a.bmp", "endless.ppc"}), work.Names()) << signal;
+    }
+}
+
+// The vignette step: the values the script sees are the vignetted picture's, and a bad
+// value is a bad command line.
+TEST_F(Cli, VignetteFadesThePictureBeforeTheScriptSeesIt) {
+    TBitmap black(30, 20, TPixelFormat::pf32bit);
+    const auto picture = work / "black.bmp";
+    SaveBmpFile(black, picture);
+    const auto values = Script("values.ppc",
+                               "FILE_EXTENSION = \"txt\"\r\n"
+                               "Function GetPixel(x, y, v)\r\n  GetPixel = \"v \" & v\r\nEnd Function\r\n");
+    struct Case {
+        std::vector<std::string> options;
+        int band;
+        TVignetteShape shape;
+    };
+    for (const Case& c : {Case{{"--vignette", "6"}, 6, {true, 50}},
+                          Case{{"--vignette=4,ellipse"}, 4, {false, 50}},
+                          Case{{"--vignette", "9,rect,3"}, 9, {true, 3}}}) {
+        std::vector<std::string> args = {picture.string(), "-p", values.string(), "-o",
+                                         (work / "out.txt").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome o = RunProgram(args);
+        ASSERT_EQ(0, o.status) << o.err;
+        long long sum = 0, whites = 0, count = 0;
+        std::istringstream program(ReadFile(work / "out.txt"));
+        for (std::string word; program >> word;)
+            if (word == "v" && program >> word) {
+                ++count;
+                sum += std::stoi(word);
+                whites += word == "255";
+            }
+        TVignetteState state;
+        TBitmap expected;
+        ApplyVignette(black, c.band, c.shape, state, expected);
+        long long expectedSum = 0, expectedWhites = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x) {
+                const int blue = expected.ScanLine(y)[4 * x];
+                expectedSum += blue;
+                expectedWhites += blue == 255;
+            }
+        EXPECT_EQ(600, count) << c.options.back();
+        EXPECT_EQ(expectedSum, sum) << c.options.back();
+        EXPECT_EQ(expectedWhites, whites) << c.options.back();
+        EXPECT_GT(whites, 50) << c.options.back();
+    }
+    const std::string p = picture.string();
+    struct Bad {
+        std::string value;
+        const char* message;
+    };
+    for (const Bad& b : {Bad{"0", "--vignette needs a band from 1 to 250"},
+                         Bad{"251", "--vignette needs a band from 1 to 250"},
+                         Bad{"x", "--vignette: 'x' is not a valid integer value"},
+                         Bad{"5,circle", "--vignette needs the shape rect or ellipse"},
+                         Bad{"5,ellipse,9", "--vignette takes a radius only with rect"},
+                         Bad{"5,rect,1001", "--vignette needs a radius from 1 to 1000"},
+                         Bad{"5,rect,3,1", "--vignette takes B[,rect|ellipse[,R]]"}}) {
+        const Outcome o = RunProgram({p, "-p", values.string(), "--vignette", b.value});
+        EXPECT_EQ(2, o.status) << b.value;
+        EXPECT_NE(std::string::npos, o.err.find(b.message)) << o.err;
     }
 }
 
