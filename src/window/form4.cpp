@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -106,6 +108,7 @@ void TForm4::Start(int maximum) {
     pb1->setRange(0, std::max(maximum, 0));
     pb1->setValue(0);
     btn1->setEnabled(true);
+    qApp->installEventFilter(this);
     startedAt_ = clock_ ? clock_->TickCount() : 0;
     ShowHowFar();
     ShowCentred();
@@ -125,7 +128,17 @@ void TForm4::ShowHowFar() {
 
 void TForm4::Finish() {
     running_ = false;
+    qApp->removeEventFilter(this);
     hide();
+}
+
+bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+    if (running_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        RequestCancel();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm4::RequestCancel() {

@@ -67,6 +67,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // While a job runs: Escape pressed in any of the program's windows, also where the
+    // window system gives none of them the active state that a shortcut needs.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowHowFar();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,18 +143,30 @@ TEST_F(JobChecksTest, ADottedOrGreyPictureIsNotAskedAbout) {
 }
 
 TEST_F(JobChecksTest, EscapeCancelsTheRunningJob) {
-    TForm1& f = StartWithValues(Dots(3, 6));
-    f.show();
-    QApplication::setActiveWindow(&f);
-    Chosen("job");
-    AtNextPump([&] { QTest::keyClick(&f, Qt::Key_Escape); });
-    f.btn1->click();
-    EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"Создание программы прервано, файл не записан."});
-    EXPECT_TRUE(OutputNames().empty());
-    EXPECT_FALSE(f.Form4->isVisible());
-    // Escape outside a job does nothing.
-    QTest::keyClick(&f, Qt::Key_Escape);
-    EXPECT_EQ(dialogs_.Messages().size(), 1u);
+    // As a shortcut of the active window, and as a plain key event where the window
+    // system made no window active (an X server without a window manager).
+    const std::function<void(TForm1&)> presses[] = {
+        [](TForm1& f) { QTest::keyClick(&f, Qt::Key_Escape); },
+        [](TForm1& f) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(f.centralWidget(), &escape);
+        },
+    };
+    for (const auto& press : presses) {
+        TForm1& f = StartWithValues(Dots(3, 6));
+        f.show();
+        QApplication::setActiveWindow(&f);
+        dialogs_.ClearShown();
+        Chosen("job");
+        AtNextPump([&] { press(f); });
+        f.btn1->click();
+        EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"Создание программы прервано, файл не записан."});
+        EXPECT_TRUE(OutputNames().empty());
+        EXPECT_FALSE(f.Form4->isVisible());
+        // Escape outside a job does nothing.
+        press(f);
+        EXPECT_EQ(dialogs_.Messages().size(), 1u);
+    }
 }
 
 TEST_F(JobChecksTest, TheProgressShowsThePercentageAndTheTimeLeft) {
