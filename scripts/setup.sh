@@ -17,6 +17,8 @@ packages=(
   fonts-dejavu-core
   # benchmarks (built only when asked for)
   libbenchmark-dev liblua5.4-dev python3-pil
+  # Qt's own dialog texts in Russian (and German)
+  qt6-translations-l10n
   # running the window without a display
   xvfb xauth xdotool
   # LinuxCNC's rs274 G-code interpreter, which reads the shipped post-processors'

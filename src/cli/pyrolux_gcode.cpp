@@ -30,6 +30,7 @@
 #include "core/error.h"
 #include "core/numbers.h"
 #include "gcode/generator.h"
+#include "gcode/picture_colour.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
 #include "image/bitmap.h"
@@ -68,7 +69,8 @@ the window's "generate" command does.
       --zero WHERE       the machine's X0 Y0: bottom-left (default), top-left,
                          bottom-right, top-right or centre
       --contour PASSES   cut along the picture's frame at the end, PASSES times
-                         (default: no contour cut)
+                         (default: no contour cut); 0 or less gives the frame's
+                         rapid move and the post-processor's LASER_CUT line only
       --canvas W,H       put the picture, centred, on a white canvas of W x H
                          millimetres at the dot size (a smaller canvas cuts the
                          picture's edges off), right after the picture is
@@ -81,7 +83,10 @@ as the window's commands followed by Apply:
 
 constexpr const char* kHelpEnd = R"(
 The summary goes to standard output, a progress bar to standard error when it is a
-terminal. Ctrl-C stops the job and leaves no file.
+terminal. A colour picture gets a warning on standard error: the post-processor
+receives the blue byte of each pixel, so make dots (--filter dots) or black and white
+(--filter bw) of it first unless that byte is what you mean. Ctrl-C stops the job
+and leaves no file.
 Exit status: 0 done, 1 error, 2 bad command line.
 )";
 
@@ -219,7 +224,8 @@ Options ParseArguments(int argc, char** argv) {
         else if (name == "--power") options.job.laserPower = IntegerOption(name, take(), 0, 65535);
         else if (name == "--zero") options.job.zeroPoint = ZeroOption(take());
         else if (name == "--contour") {
-            options.job.passes = std::to_string(IntegerOption(name, take(), 1, kMaxInt));
+            // Every passes count the generation takes: 0 or less cuts no pass.
+            options.job.passes = std::to_string(IntegerOption(name, take(), -kMaxInt - 1, kMaxInt));
             options.job.contourCut = true;
         } else if (name == "--canvas") {
             options.canvas = CanvasOption(take());
@@ -393,6 +399,12 @@ int Run(const Options& options) {
     if (!fs::exists(script, ec)) throw Error("no post-processor " + script.string());
 
     TBitmap picture = LoadPicture(options.picture, options);
+    if (PictureHasColour(picture))
+        std::fprintf(stderr,
+                     "%s: warning: %s is a colour picture, not black and white or grey: the "
+                     "post-processor receives the blue byte of each pixel (--filter dots or bw "
+                     "makes dots of it first)\n",
+                     kProgram, options.picture.string().c_str());
     TQuickPixels pixels;
 
     vbs::ScriptControl control;

@@ -87,6 +87,10 @@ TMessageAnswer TQtDialogs::ShowMessage(const std::string& text, TMessageKind kin
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setEscapeButton(QMessageBox::No);
             break;
+        case TMessageButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
     }
     switch (box.exec()) {
         case QMessageBox::Yes: return TMessageAnswer::Yes;
@@ -182,6 +186,7 @@ TMessageAnswer TScriptedDialogs::ShowMessage(const std::string& text, TMessageKi
         case TMessageButtons::Ok: return TMessageAnswer::Ok;
         case TMessageButtons::OkCancel: return TMessageAnswer::Cancel;
         case TMessageButtons::YesNo: return TMessageAnswer::No;
+        case TMessageButtons::YesNoCancel: return TMessageAnswer::Cancel;
     }
     return TMessageAnswer::Ok;
 }
@@ -206,7 +211,8 @@ std::optional<std::string> TScriptedDialogs::InputBox(const std::string& caption
 }
 
 std::optional<std::filesystem::path> TScriptedDialogs::OpenFile(const TFileDialogRequest& request) {
-    shown_.push_back({"open", request.Title});
+    shown_.push_back({"open", request.Title, TMessageKind::Information, TMessageButtons::Ok, "",
+                      request.Filter});
     auto answer = Next(FileAnswers);
     if (answer) Folders().RememberFileOf(request.FolderKey, *answer);
     return answer;

@@ -26,7 +26,7 @@ namespace pyrolux {
 class TIniFile;
 
 enum class TMessageKind { Information, Warning, Error, Confirmation };
-enum class TMessageButtons { Ok, OkCancel, YesNo };
+enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class TMessageAnswer { Ok, Cancel, Yes, No };
 
 // What a file dialog shows. Filter is written as "Description|*.ext|Description|*.a;*.b"

@@ -44,12 +44,12 @@ std::string LocalFileUrl(const std::filesystem::path& path) {
     return QUrl::fromLocalFile(Q(path)).toString(QUrl::FullyEncoded).toStdString();
 }
 
-void OpenInEditor(const std::filesystem::path& file, const std::string& preferred,
+bool OpenInEditor(const std::filesystem::path& file, const std::string& preferred,
                   TUrlOpener& desktop, const TProgramStarter& start) {
     if (const std::optional<std::filesystem::path> editor = InstalledEditor(preferred)) {
-        if (start(*editor, {file.string()})) return;
+        if (start(*editor, {file.string()})) return true;
     }
-    desktop.Open(LocalFileUrl(file));
+    return desktop.Open(LocalFileUrl(file));
 }
 
 }  // namespace pyrolux

@@ -35,8 +35,8 @@ bool StartDetachedProgram(const std::filesystem::path& program,
 std::string LocalFileUrl(const std::filesystem::path& path);
 
 // Opens the file in the preferred editor when it is installed and starts, else through
-// the desktop (`desktop` gets the file's address).
-void OpenInEditor(const std::filesystem::path& file, const std::string& preferred,
+// the desktop (`desktop` gets the file's address). False when neither opened it.
+bool OpenInEditor(const std::filesystem::path& file, const std::string& preferred,
                   TUrlOpener& desktop, const TProgramStarter& start = StartDetachedProgram);
 
 }  // namespace pyrolux

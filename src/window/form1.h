@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
@@ -185,6 +186,9 @@ public:
     void N20Click();  // "О Программе"
     void N43Click();  // the web site
     void N29Click();  // "Проверить обновление"
+    // Opens the folder in the desktop's file browser; where the desktop has none, a
+    // message with the folder's path says so (the web links stay silent).
+    void OpenFolder(const std::filesystem::path& folder);
 
     // ---- mirrored controls (form1_links.cpp) ----
     void vrsldr1Change();
@@ -335,6 +339,7 @@ public:
     QAction* N901;
     QAction* N90CCW1;
     QAction* N8;
+    QAction* Apply1;  // "Применить" (Ctrl+Enter): btn4Click
     QMenu* N3;
     QMenu* N34;
     QAction* N5;
@@ -556,6 +561,8 @@ private:
     void ApplyWindowPlacement(const TStoredSettings& settings);
     TStoredSettings CollectSettings(const TIniFile& stored) const;
     void WriteSettings();
+    void ReadZeroPoint(const TIniFile& ini);
+    void WriteZeroPoint(TIniFile& ini) const;
     void DisableCommandsAtStart();
     // form1_view.cpp
     void ZeroPointClick();
@@ -600,9 +607,19 @@ private:
     // The window's own texts in English once a language pack is loaded.
     bool EnglishTexts() const;
     const char* Text(const TText& text) const { return EnglishTexts() ? text.English : text.Russian; }
+    // Checks the numbers the job hands on, before anything is loaded or asked.
+    void CheckJobNumbers() const;
+    // A colour work picture: asks once whether to make dots of it first; false when
+    // the user cancels. The picture kept in colour on the user's word is not asked
+    // about again.
+    bool ConfirmColourPicture();
+    std::optional<std::uint64_t> colourKeptPicture_;
 
     void ShowError(const std::exception& error);
 
+    // The post-processor list's field was left by a click: the choice waits for the
+    // click to end (form1_layout.cpp).
+    bool cbb1LeftByClick_ = false;
     int programFontId_ = -1;
     // The dot-correction recompute keeps its rasters between slider moves; the slider
     // positions of a drag coalesce, the newest always shown.

@@ -4,6 +4,8 @@
 // part is the save dialog, the progress window, the summary message; keeping the window
 // alive, Cancel and closing the window while the job runs are the script guard's.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,8 +20,11 @@
 #include "window/dialogs.h"
 #include "window/form1.h"
 #include "window/form4.h"
+#include "window/number_field.h"
+#include "filters/dither.h"
 #include "gcode/generator.h"
 #include "gcode/job.h"
+#include "gcode/picture_colour.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
 #include "gcode/summary.h"
@@ -36,6 +41,30 @@ constexpr TText kCancelled = {"Создание программы прерва�
                               "Program creation cancelled, no file was written."};
 constexpr TText kCloseQuestion = {"Программа ещё создаётся. Прервать создание и закрыть окно ?",
                                   "The program is still being created. Stop it and close the window ?"};
+
+constexpr TText kColourQuestion = {
+    "Изображение цветное, а не черно-белое или в оттенках серого: постпроцессор получит "
+    "только синюю составляющую каждой точки.\n\n"
+    "Сделать из него точки (Floyd-Steinberg) перед созданием программы?\n"
+    "Да - сделать точки, Нет - продолжить с изображением как есть, Отмена - не создавать.",
+    "The picture is in colour, not black and white or grey: the post-processor receives "
+    "only the blue part of each pixel.\n\n"
+    "Make dots of it (Floyd-Steinberg) before the program is created?\n"
+    "Yes - make dots, No - go on with the picture as it is, Cancel - create nothing."};
+
+// A fingerprint of a picture's size and pixels (FNV-1a), to know it again.
+std::uint64_t Fingerprint(const TBitmap& picture) {
+    std::uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](std::uint64_t value) {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    };
+    mix(static_cast<std::uint64_t>(picture.Width()));
+    mix(static_cast<std::uint64_t>(picture.Height()));
+    const std::uint8_t* bits = picture.Bits();
+    for (std::size_t i = 0; i < picture.ImageSize(); ++i) mix(bits[i]);
+    return hash;
+}
 
 GcodeJob JobFromControls(const TForm1& f) {
     GcodeJob job;
@@ -112,6 +141,33 @@ bool TForm1::EnglishTexts() const { return !Shared.LangText[5].empty(); }
 
 void TForm1::nc1Click() { btn1Click(); }
 
+void TForm1::CheckJobNumbers() const {
+    // The dot size and the burn time first, as the generation converts them; the feed
+    // rate and the passes go to the script as typed, so they are checked here too,
+    // not only after the scan when the contour cut needs them.
+    for (const QLineEdit* field : {edt1, edt7, edt8, edt14}) CheckNumberField(field, EnglishTexts());
+}
+
+bool TForm1::ConfirmColourPicture() {
+    TBitmap& picture = Shared.WorkBitmap;
+    if (!PictureHasColour(picture)) return true;
+    const std::uint64_t fingerprint = Fingerprint(picture);
+    if (colourKeptPicture_ == fingerprint) return true;
+    switch (Environment.Dialogs.ShowMessage(Text(kColourQuestion), TMessageKind::Confirmation,
+                                            TMessageButtons::YesNoCancel)) {
+        case TMessageAnswer::Yes:
+            // The dots of the picture shown, which the generation then commits.
+            DitherToDots(picture, picture);
+            redraw(picture);
+            return true;
+        case TMessageAnswer::No:
+            colourKeptPicture_ = fingerprint;
+            return true;
+        default:
+            return false;
+    }
+}
+
 void TForm1::btn1Click() {
     if (!Shared.LangText[37].empty())
         Form4->lbl1->setText(QString::fromStdString(Shared.LangText[37]));
@@ -120,9 +176,12 @@ void TForm1::btn1Click() {
         Environment.Dialogs.ShowMessage(std::string(kNoPostprocessorMessage));
         return;
     }
+    CheckJobNumbers();
+    if (!ConfirmColourPicture()) return;
     const fs::path script = PostprocessorPath(choice);
     const GcodeJob job = JobFromControls(*this);
     const bool english = EnglishTexts();
+    Form4->SetEnglish(english);
 
     // For the whole job no other command runs, the window's controls are disabled, and
     // the engine keeps the window alive. All of it is undone however the job ends,

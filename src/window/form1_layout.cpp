@@ -4,6 +4,7 @@
 // Menu items whose commands are still to come are present and do nothing yet.
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QBoxLayout>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,8 +26,10 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "window/after_click.h"
 #include "window/form1.h"
 #include "core/settings.h"
+#include "window/number_field.h"
 #include "window/picture_area.h"
 #include "window/scroll_text.h"
 #include "window/spinner.h"
@@ -35,6 +39,7 @@ namespace pyrolux {
 namespace {
 
 constexpr int kPanelWidth = 330;
+constexpr const char* kTyped = "pyroluxTyped";
 constexpr int kNumberFieldWidth = 64;
 
 QAction* Item(QMenu* menu, const char* name, const QString& caption) {
@@ -154,6 +159,11 @@ void TForm1::CreateMenus() {
     N901 = Item(N17, "N901", QStringLiteral("Повернуть на 90 град. CW"));
     N90CCW1 = Item(N17, "N90CCW1", QStringLiteral("Повернуть на 90 град. CCW"));
     N8 = Item(N17, "N8", QStringLiteral("Инвертировать"));
+    // Apply from the menu: the tool panels' Apply is out of reach once their panel is
+    // gone, and a command that starts from the source picture drops what is shown.
+    N17->addSeparator();
+    Apply1 = Item(N17, "Apply1", QStringLiteral("Применить"));
+    Apply1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
 
     N3 = Named(bar->addMenu(QStringLiteral("Инструменты")), "N3");
     N34 = Submenu(N3, "N34", QStringLiteral("Фильтры"));
@@ -274,7 +284,8 @@ void TForm1::CreatePanel() {
     edt1 = Field(pnl1, "edt1", QStringLiteral("0.2"), 58);
     lbl1 = Label(pnl1, "lbl1", QStringLiteral("мм"));
     vrspnr1 = Named(new TSpinner(Qt::Vertical, pnl1), "vrspnr1");
-    edt4 = Field(pnl1, "edt4", QStringLiteral("127"), 50);
+    // Wide enough for the usual figures ("84.6667"); a longer one shows from its start.
+    edt4 = Field(pnl1, "edt4", QStringLiteral("127"), 74);
     lbl8 = Label(pnl1, "lbl8", QStringLiteral("dpi"));
     dot->addWidget(vrlbl6);
     dot->addWidget(edt1);
@@ -378,8 +389,22 @@ void TForm1::CreatePanel() {
     // The tool groups share this place.
     ToolPlace = Named(new QWidget(pnl1), "ToolPlace");
     ToolPlace->setMinimumHeight(230);
+    // Its empty part is bare panel too, over which the status line clears.
+    ToolPlace->setMouseTracking(true);
     ToolPlace->installEventFilter(this);
     column->addWidget(ToolPlace, 1);
+
+    // The number fields take only what their range allows, so that the text a
+    // post-processor receives is always a number.
+    MakeNumberField(edt5, {0, 9999999}, {"Ширина (пикс.)", "Width (pix.)"});
+    MakeNumberField(edt6, {0, 9999}, {"Высота (пикс.)", "Height (pix.)"});
+    MakeNumberField(edt2, {0, 9999, false}, {"Ширина (мм)", "Width (mm)"});
+    MakeNumberField(edt3, {0, 9999, false}, {"Высота (мм)", "Height (mm)"});
+    MakeNumberField(edt1, {0, 9999, false, true}, {"Размер точки (мм)", "Dot size (mm)"});
+    MakeNumberField(edt4, {0, 9999, false}, {"dpi", "dpi"});
+    MakeNumberField(edt7, {0, 9999}, {"Время прожига (мс)", "Burn time (ms)"});
+    MakeNumberField(edt8, {0, 10000}, {"Рабочая подача", "Feed rate"});
+    MakeNumberField(edt14, {1, 100}, {"Кол-во проходов", "Number of passes"});
 
     stat1 = new TStatusLine(this);
     setStatusBar(stat1);
@@ -706,6 +731,7 @@ void TForm1::WireCommands() {
     onAction(N901, &TForm1::N901Click);
     onAction(N90CCW1, &TForm1::N90CCW1Click);
     onAction(N8, &TForm1::N8Click);
+    onAction(Apply1, &TForm1::btn4Click);
     onAction(N5, &TForm1::N5Click);
     onAction(N9, &TForm1::N9Click);
     // The dot-correction panel. Slider moves coalesce: while a recompute runs, newer
@@ -741,15 +767,25 @@ void TForm1::WireCommands() {
     onClick(btn1, &TForm1::btn1Click);
     onClick(btn34, &TForm1::btn34Click);
     onAction(N23, &TForm1::N23Click);
+    // "Typed" since the last choice: keys typed, not the list's completion of them
+    // (which puts its text in as the program would, clearing the field's modified flag).
+    connect(cbb1->lineEdit(), &QLineEdit::textEdited, this, [this] { cbb1->setProperty(kTyped, true); });
     connect(cbb1, &QComboBox::textActivated, this, [this] {
-        cbb1->lineEdit()->setModified(false);
+        cbb1->setProperty(kTyped, false);
         Command([this] { cbb1Change(); });
     });
     connect(cbb1->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (!cbb1->lineEdit()->isModified()) return;
-        cbb1->lineEdit()->setModified(false);
-        Command([this] { cbb1Change(); });
+        if (!cbb1->property(kTyped).toBool()) return;
+        cbb1->setProperty(kTyped, false);
+        // Left by a click (on "Редакт..", say): the choice runs once that click is
+        // over, so that a message it shows cannot swallow the click.
+        if (std::exchange(cbb1LeftByClick_, false))
+            RunAfterMouseRelease(this, [this] { Command([this] { cbb1Change(); }); });
+        else
+            Command([this] { cbb1Change(); });
     });
+    // The list takes the focus for its field, and hands the field its focus events.
+    cbb1->installEventFilter(this);
     vrnm1->installEventFilter(this);
 
     onSelect(rb1, &TForm1::rb1Click);
@@ -814,12 +850,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         // The tool groups fill the place they share.
         for (QGroupBox* group : {grp1, grp2, grp3, grp5, grp6, grp7, grp8, grp9})
             group->setGeometry(ToolPlace->rect());
+    } else if (watched == cbb1 && event->type() == QEvent::FocusOut) {
+        cbb1LeftByClick_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
     } else if (watched == vrnm1 && event->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // The power display is clicked: the power input box.
         Command([this] { vrnm1Click(); });
-    } else if (event->type() == QEvent::MouseMove && (watched == pnl1 || watched == centralWidget())) {
-        // Over the bare surface of the panel or of the window, not over their controls.
+    } else if (event->type() == QEvent::MouseMove &&
+               (watched == pnl1 || watched == centralWidget() || watched == ToolPlace)) {
+        // Over the bare surface of the panel (the tool place where no tool group shows)
+        // or of the window, not over their controls.
         auto* surface = static_cast<QWidget*>(watched);
         auto* move = static_cast<QMouseEvent*>(event);
         QWidget* under = surface->childAt(move->position().toPoint());

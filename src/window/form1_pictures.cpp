@@ -37,7 +37,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kOpenFilter = "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp";
+constexpr const char* kOpenFilter =
+    "Все изображения (*.jpg *.jpeg *.bmp)|*.jpg;*.jpeg;*.bmp|"
+    "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp";
 constexpr const char* kSaveFilter = "Bitmap picture (*.bmp)|*.bmp";
 constexpr const char* kUnsupportedClipboard = "Unsupported clipboard format";
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include <QComboBox>
+#include <QString>
 #include <QLCDNumber>
 #include <QSlider>
 
@@ -47,6 +48,12 @@ constexpr TText kLoadingCaption = {"Загружаю постпроцессор.
 constexpr TText kLoadingCancelled = {"Загрузка постпроцессора прервана.",
                                      "Loading the post-processor was cancelled."};
 
+constexpr TText kNoEditor = {
+    "Не удалось открыть файл\n%1\nне найден ни редактор, ни программа рабочего стола для "
+    "открытия файлов. Откройте его в любом текстовом редакторе.",
+    "Could not open the file\n%1\nno editor and no desktop program to open files was found. "
+    "Open it in any text editor."};
+
 // The list's text: the name of the chosen post-processor, or the prompt.
 std::string Choice(const QComboBox* list) { return list->currentText().toStdString(); }
 
@@ -58,6 +65,8 @@ ScriptControlHost& TForm1::PostprocessorHost() {
 }
 
 void TForm1::cbb1Change() {
+    // The prompt to make a choice names no post-processor: choosing it does nothing.
+    if (Choice(cbb1) == kNoPostProcessor) return;
     const std::filesystem::path script = PostprocessorFolder() / (Choice(cbb1) + ".ppc");
     std::string description;
     TScriptGuard guard(*this);
@@ -86,17 +95,21 @@ void TForm1::btn34Click() {
     // an empty new file, without a word.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(script, ec)) throw Error("File not found");
-    OpenInEditor(script, PreferredEditor, Environment.UrlOpener);
+    if (!OpenInEditor(script, PreferredEditor, Environment.UrlOpener))
+        Environment.Dialogs.ShowMessage(
+            QString::fromUtf8(Text(kNoEditor)).arg(QString::fromStdString(script.string())).toStdString(),
+            TMessageKind::Warning);
 }
 
-void TForm1::N23Click() { Environment.UrlOpener.Open(LocalFileUrl(PostprocessorFolder())); }
+void TForm1::N23Click() { OpenFolder(PostprocessorFolder()); }
 
 void TForm1::vrnm1Click() {
     const std::optional<std::string> answer =
         Environment.Dialogs.InputBox(kPowerCaption, kPowerPrompt, "");
-    // Cancelling gives an empty answer, which counts as 255. An answer that is no
+    // Cancelling keeps the power; an empty answer counts as 255. An answer that is no
     // integer raises its message here, and the power stays as it was.
-    const std::int32_t power = LaserPowerFromAnswer(answer.value_or(""));
+    if (!answer) return;
+    const std::int32_t power = LaserPowerFromAnswer(*answer);
     vrnm1->display(power);
     vrsldr1->setValue(power);
 }

@@ -2,7 +2,9 @@
 // activation redraws and the repaint after the window is restored.
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,6 +65,18 @@ void SetListNames(QComboBox* list, const std::filesystem::path& folder) {
         list->addItem(QString::fromStdString(name));
 }
 
+constexpr const char* kZeroSection = "Zero";
+constexpr const char* kZeroKey = "point";
+
+// The zero-point buttons under the names the settings file keeps them by.
+constexpr std::array<std::pair<const char*, QRadioButton* TForm1::*>, 5> kZeroPointButtons = {{
+    {"bottom-left", &TForm1::rb1},
+    {"top-left", &TForm1::rb2},
+    {"bottom-right", &TForm1::rb3},
+    {"top-right", &TForm1::rb4},
+    {"centre", &TForm1::rb18},
+}};
+
 // A number field's value rounded to the nearest integer (halves to even), or nothing
 // when the field holds no number.
 std::optional<int> RoundedFieldValue(const QLineEdit* field) {
@@ -90,6 +104,7 @@ TForm1::TForm1(TFormEnvironment environment) : Environment(environment) {
     Command([this] { FormCreate(); });
     Form3 = new TForm3(this, WebLinks, Environment.UrlOpener);
     Form4 = new TForm4(this);
+    Form4->SetClock(&Environment.Clock);
 }
 
 TForm1::~TForm1() = default;
@@ -219,10 +234,29 @@ void TForm1::ReadSettings() {
     edt20->setText(QString::fromStdString(IntToStr(s.CropHeight)));
 
     // The program's own settings.
+    ReadZeroPoint(ini);
     WebLinks.Load(ini);
     N43->setText(QString::fromStdString(WebLinks.Site));
     PreferredEditor = ReadPreferredEditor(ini);
     Environment.Dialogs.Folders().Load(ini);
+}
+
+// The zero point chosen last, in the program's own section: the corner's name.
+void TForm1::ReadZeroPoint(const TIniFile& ini) {
+    const std::string stored = ini.ReadString(kZeroSection, kZeroKey, "");
+    for (const auto& [name, button] : kZeroPointButtons) {
+        if (stored != name) continue;
+        // Only the button: the rulers wait for the first picture, as they do at every
+        // start.
+        QSignalBlocker quiet[] = {QSignalBlocker(rb1), QSignalBlocker(rb2), QSignalBlocker(rb3),
+                                  QSignalBlocker(rb4), QSignalBlocker(rb18)};
+        (this->*button)->setChecked(true);
+    }
+}
+
+void TForm1::WriteZeroPoint(TIniFile& ini) const {
+    for (const auto& [name, button] : kZeroPointButtons)
+        if ((this->*button)->isChecked()) ini.WriteString(kZeroSection, kZeroKey, name);
 }
 
 void TForm1::ApplyWindowPlacement(const TStoredSettings& s) {
@@ -270,6 +304,7 @@ TStoredSettings TForm1::CollectSettings(const TIniFile& stored) const {
 void TForm1::WriteSettings() {
     TIniFile ini(SettingsFilePath());
     WriteStoredSettings(ini, CollectSettings(ini));
+    WriteZeroPoint(ini);
     WebLinks.Save(ini);
     WritePreferredEditor(ini, PreferredEditor);
     Environment.Dialogs.Folders().Save(ini);
@@ -301,7 +336,9 @@ void TForm1::AppActivate() { redraw(Shared.WorkBitmap); }
 void TForm1::tmr1Timer() {
     tmr1->stop();
     repaint();
-    img1->ShowOverlay(ViewImage(Shared.SourceBitmap));
+    // The view as it stands, rulers and all: the bare picture at the window's origin
+    // would lie over the rulers until the next redraw.
+    redraw(Shared.WorkBitmap);
 }
 
 void TForm1::changeEvent(QEvent* event) {

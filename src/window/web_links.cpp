@@ -6,8 +6,8 @@
 
 namespace pyrolux {
 
-void TDesktopUrlOpener::Open(const std::string& url) {
-    QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(url)));
+bool TDesktopUrlOpener::Open(const std::string& url) {
+    return QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(url)));
 }
 
 }  // namespace pyrolux

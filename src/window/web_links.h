@@ -10,24 +10,29 @@
 namespace pyrolux {
 
 // Opens an address (or a local folder given as a file: URL) with the desktop's default
-// application. Window tests replace it with TRecordingUrlOpener.
+// application; false when the desktop has nothing to open it with. Window tests
+// replace it with TRecordingUrlOpener.
 class TUrlOpener {
 public:
     virtual ~TUrlOpener() = default;
-    virtual void Open(const std::string& url) = 0;
+    virtual bool Open(const std::string& url) = 0;
 };
 
 // QDesktopServices::openUrl.
 class TDesktopUrlOpener final : public TUrlOpener {
 public:
-    void Open(const std::string& url) override;
+    bool Open(const std::string& url) override;
 };
 
-// Remembers what it was asked to open.
+// Remembers what it was asked to open, and answers Succeeds.
 class TRecordingUrlOpener final : public TUrlOpener {
 public:
-    void Open(const std::string& url) override { Opened.push_back(url); }
+    bool Open(const std::string& url) override {
+        Opened.push_back(url);
+        return Succeeds;
+    }
     std::vector<std::string> Opened;
+    bool Succeeds = true;
 };
 
 }  // namespace pyrolux

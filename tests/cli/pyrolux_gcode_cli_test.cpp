@@ -152,7 +152,7 @@ TEST_F(Cli, ABadCommandLineIsExitStatusTwo) {
         {{picture, "-p", "x", "--dot-size", "0,2"}, "--dot-size: '0,2' is not a valid floating point value"},
         {{picture, "-p", "x", "--dot-size", "0"}, "--dot-size must be greater than 0"},
         {{picture, "-p", "x", "--power", "70000"}, "--power must be from 0 to 65535"},
-        {{picture, "-p", "x", "--contour", "0"}, "--contour must be from 1"},
+        {{picture, "-p", "x", "--contour", "two"}, "--contour: 'two' is not a valid integer value"},
         {{picture, "-p", "x", "--canvas", "20"}, "--canvas must be WIDTH,HEIGHT"},
         {{picture, "-p", "x", "--canvas", "20,x"}, "--canvas: 'x' is not a valid floating point value"},
         {{picture, "-p", "x", "--canvas", "0,20"}, "--canvas: 0 x 100 dots is below one dot a side"},
@@ -222,6 +222,51 @@ TEST_F(Cli, OutputReplacesAnExistingFileAndOptionsReachTheScript) {
     ASSERT_EQ(0, o.status) << o.err;
     EXPECT_EQ("F16 T5 D0.5 P1000 C-1 N3\r\n\r\nend\r\n", ReadFile(output));
     EXPECT_NE(std::string::npos, o.out.find("Programm out.gcode successfully created !"));
+}
+
+TEST_F(Cli, EveryPassesCountOfTheGenerationIsTaken) {
+    // 0 or less: the frame's rapid move and the LASER_CUT line, no pass.
+    const auto picture = Picture("a.bmp", 2, 2);
+    const auto script = Script("cut.ppc",
+                               "FILE_EXTENSION = \"nc\"\r\nLASER_CUT = \"CUT\"\r\n"
+                               "Function GetPixel(x, y, v) : GetPixel = \"\" : End Function\r\n"
+                               "Function RAPID_MOVE(x, y, f) : RAPID_MOVE = \"R\" & CutVal : End Function\r\n"
+                               "Function FEED_MOVE(x, y, f) : FEED_MOVE = \"F\" : End Function\r\n");
+    struct Case {
+        const char* passes;
+        const char* program;
+    };
+    for (const Case& c : {Case{"0", "\r\nR0\r\nCUT\r\n\r\n"}, Case{"-2", "\r\nR-2\r\nCUT\r\n\r\n"},
+                          Case{"1", "\r\nR1\r\nCUT\r\nF\r\nF\r\nF\r\nF\r\n\r\n"}}) {
+        const Outcome o = RunProgram({picture.string(), "-p", script.string(), "--contour", c.passes});
+        ASSERT_EQ(0, o.status) << c.passes << ": " << o.err;
+        EXPECT_EQ(c.program, ReadFile(work / "a.nc")) << c.passes;
+    }
+}
+
+TEST_F(Cli, AColourPictureGetsAWarningOnStandardError) {
+    TBitmap colour(3, 2, TPixelFormat::pf32bit);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            std::uint8_t* p = colour.ScanLine(r) + 4 * c;
+            p[0] = 40;   // blue
+            p[1] = 90;   // green
+            p[2] = 200;  // red
+        }
+    const auto photo = work / "photo.bmp";
+    SaveBmpFile(colour, photo);
+    const std::string warning = "warning: " + photo.string() + " is a colour picture";
+    Outcome o = RunProgram({photo.string(), "-p", Grbl().string()});
+    ASSERT_EQ(0, o.status) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find(warning)) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("blue byte")) << o.err;
+    EXPECT_EQ(1, std::count(o.err.begin(), o.err.end(), '\n')) << o.err;
+    // Dots made of it, or a grey picture, go without a word.
+    o = RunProgram({photo.string(), "-p", (work / "grbl.ppc").string(), "--filter", "dots"});
+    ASSERT_EQ(0, o.status) << o.err;
+    EXPECT_EQ("", o.err);
+    o = RunProgram({Picture("grey.bmp").string(), "-p", (work / "grbl.ppc").string()});
+    EXPECT_EQ("", o.err);
 }
 
 TEST_F(Cli, FailuresAreOneLineAndExitStatusOne) {

@@ -278,18 +278,34 @@ TEST_F(Form1Test, ExitAsksFirst) {
     EXPECT_EQ(f.N2->shortcut(), QKeySequence("Ctrl+Q"));
 }
 
-TEST_F(Form1Test, RestoringTheWindowRepaintsWithTheSourcePictureAfter100ms) {
-    TForm1& f = Start();
+TEST_F(Form1Test, RestoringTheWindowRedrawsTheViewAfter100msRulersIntact) {
+    TForm1& f = StartWith(Picture(200, 100, [](int, int) { return clWhite; }));
+    f.show();
+    f.resize(1000, 700);
+    f.Shared.ViewOffsetX = 35;
+    f.Shared.ViewOffsetY = 5;
+    SetDotSize(f.Shared, 0.1);
+    f.Shared.ZeroBottomLeft = true;
+    f.redraw(f.Shared.WorkBitmap);
+    const QImage before = f.img1->Frame();
+    // The picture is redrawn somewhere else meanwhile: the frame shown after the
+    // restore is composed anew, not the old one, and not the bare picture at (0, 0).
+    f.Shared.WorkBitmap = Picture(200, 100, [](int x, int) { return x < 100 ? clBlack : clWhite; });
     QWindowStateChangeEvent restored(Qt::WindowMinimized);
     QApplication::sendEvent(&f, &restored);
     EXPECT_TRUE(f.tmr1->isActive());
     EXPECT_EQ(f.tmr1->interval(), 100);
     Wait(250);
     EXPECT_FALSE(f.tmr1->isActive());
-    EXPECT_EQ(f.img1->Overlay().size(), QSize(590, 465));
-    // The next frame replaces it.
-    f.redraw(f.Shared.WorkBitmap);
     EXPECT_TRUE(f.img1->Overlay().isNull());
+    const QImage& after = f.img1->Frame();
+    ASSERT_EQ(after.size(), before.size());
+    // The ruler left of the picture and its labels are where they were.
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < 35; ++x)
+            ASSERT_EQ(after.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(ShownColour(f, 10, 10), clBlack);
+    EXPECT_EQ(ShownColour(f, 150, 10), clWhite);
 }
 
 TEST_F(Form1Test, ActivationRedrawsTheViewWithTheWorkPicture) {
@@ -377,9 +393,10 @@ TEST_F(Form1Test, SpinnerStepUpdatesDpiSizesAndTheRulerStep) {
 
 TEST_F(Form1Test, ANumberFieldWithoutANumberIsReportedAndTheProgramGoesOn) {
     TForm1& f = Start();
-    f.edt1->setText("0,2");
+    // Typing cannot put such a text in; the settings file can.
+    f.edt1->setText("0.2mm");
     f.vrspnr1->UpButton()->click();
-    EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"'0,2' is not a valid floating point value"});
+    EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"'0.2mm' is not a valid floating point value"});
     EXPECT_EQ(dialogs_.Shown()[0].Kind, TMessageKind::Error);
     f.edt1->setText("0.2");
     f.vrspnr1->UpButton()->click();

@@ -273,7 +273,7 @@ TEST_F(Pictures, ADotSizeThatIsNoNumberStopsOpeningBeforeTheDialog) {
     struct {
         const char* DotSize;
         const char* Message;
-    } cases[] = {{"0,2", "'0,2' is not a valid floating point value"},
+    } cases[] = {{"0.2mm", "'0.2mm' is not a valid floating point value"},
                  {"0", "Floating point division by zero"}};
     for (const auto& c : cases) {
         dialogs_.ClearShown();

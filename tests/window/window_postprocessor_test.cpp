@@ -116,7 +116,7 @@ TEST_F(PostprocessorWindowTest, EditOpensTheScriptOrSaysWhatIsMissing) {
     dialogs_.ClearShown();
     Choose(f, "Mach3 CNC");
     f.btn34->click();
-    EXPECT_TRUE(dialogs_.Shown().empty());
+    EXPECT_TRUE(dialogs_.Shown().empty()) << (dialogs_.Shown().empty() ? "" : dialogs_.Shown()[0].Text);
     ASSERT_EQ(opener_.Opened.size(), 1u);
     EXPECT_EQ(QUrl(QString::fromStdString(opener_.Opened[0])).toLocalFile().toStdString(),
               (folder_ / "postprocessor" / "Mach3 CNC.ppc").string());
@@ -137,7 +137,7 @@ TEST_F(PostprocessorWindowTest, ThePowerBoxSetsTheDisplayAndTheSlider) {
         const char* Message;
     } cases[] = {
         {"", 255, nullptr},
-        {std::nullopt, 255, nullptr},  // cancelled
+        {std::nullopt, 777, nullptr},  // cancelled: the power stays
         {"1000", 1000, nullptr},
         {"70000", 65535, nullptr},
         {"-5", 0, nullptr},
