@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/file_reading.h"
 #include "image/bmp.h"
 #include "image/exif.h"
 #include "image/jpeg_guard.h"
@@ -204,6 +205,9 @@ TBitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
     return upright;
 }
 
-TBitmap LoadJpegFile(const std::filesystem::path& path) { return DecodeJpeg(ReadFileBytes(path)); }
+TBitmap LoadJpegFile(const std::filesystem::path& path) {
+    const std::string bytes = ReadWholeFile(path, FileKind::Picture);
+    return DecodeJpeg({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
 
 }  // namespace pyrolux

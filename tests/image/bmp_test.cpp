@@ -537,8 +537,10 @@ TEST_F(BmpFiles, SaveThenLoad) {
 }
 
 TEST_F(BmpFiles, Errors) {
-    EXPECT_EQ(MessageOf([&] { LoadBmpFile(dir_ / "missing.bmp"); }), "File not found");
-    EXPECT_EQ(MessageOf([&] { LoadBmpFile(dir_ / "no" / "such" / "folder.bmp"); }), "File not found");
+    EXPECT_EQ(MessageOf([&] { LoadBmpFile(dir_ / "missing.bmp"); }),
+              "File not found: \"" + (dir_ / "missing.bmp").string() + "\"");
+    EXPECT_EQ(MessageOf([&] { LoadBmpFile(dir_ / "no" / "such" / "folder.bmp"); }),
+              "File not found: \"" + (dir_ / "no" / "such" / "folder.bmp").string() + "\"");
     const std::string folder = MessageOf([&] { LoadBmpFile(dir_); });
     EXPECT_NE(folder.find(dir_.string()), std::string::npos) << folder;
     const std::string save = MessageOf([&] { SaveBmpFile(TBitmap(1, 1, PF::pf32bit), dir_ / "no" / "x.bmp"); });
@@ -553,7 +555,7 @@ TEST_F(BmpFiles, UnreadableFileIsAccessDenied) {
     const auto path = dir_ / "locked.bmp";
     SaveBmpFile(TBitmap(1, 1, PF::pf32bit), path);
     std::filesystem::permissions(path, std::filesystem::perms::none);
-    EXPECT_EQ(MessageOf([&] { LoadBmpFile(path); }), "File access denied");
+    EXPECT_EQ(MessageOf([&] { LoadBmpFile(path); }), "File access denied: \"" + path.string() + "\"");
 }
 
 }  // namespace

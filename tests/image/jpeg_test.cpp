@@ -470,8 +470,8 @@ TEST(JpegFiles, FixturesLoad) {
 }
 
 TEST(JpegFiles, MissingFile) {
-    EXPECT_EQ(MessageOf([] { LoadJpegFile(std::filesystem::path(PYROLUX_TEST_DATA) / "image" / "missing.jpg"); }),
-              "File not found");
+    const auto missing = std::filesystem::path(PYROLUX_TEST_DATA) / "image" / "missing.jpg";
+    EXPECT_EQ(MessageOf([&] { LoadJpegFile(missing); }), "File not found: \"" + missing.string() + "\"");
 }
 
 }  // namespace
