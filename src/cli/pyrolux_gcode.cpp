@@ -28,7 +28,9 @@
 #include "core/clock.h"
 #include "core/error.h"
 #include "core/numbers.h"
+#include "core/text_encoding.h"
 #include "gcode/generator.h"
+#include "gcode/output_file.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
 #include "image/bitmap.h"
@@ -208,13 +210,21 @@ fs::path PostprocessorFile(const std::string& argument) {
     return PostprocessorFolder() / (argument + ".ppc");
 }
 
+// A message that does not name the file yet gets its name in front. It is made visible
+// here already: a NUL from a script's error text would cut the message short.
+[[noreturn]] void ThrowNamingFile(const fs::path& path, const std::exception& e) {
+    const std::string message = VisibleText(ErrorText(e), TLineBreaks::Escaped);
+    if (message.find(path.string()) != std::string::npos) throw Error(message);
+    throw Error(path.string() + ": " + message);
+}
+
 // The picture with its steps done, saved where --save-picture asks.
 TBitmap LoadPicture(const fs::path& path, const TPicturePlan& steps) {
     TBitmap picture;
     try {
         picture = LoadPictureFile(path);
     } catch (const std::exception& e) {
-        throw Error(path.string() + ": " + e.what());
+        ThrowNamingFile(path, e);
     }
     steps.Run(picture);
     if (steps.savePicture) {
@@ -259,9 +269,24 @@ void InstallStopHandlers() {
     std::_Exit(128 + signal);
 }
 
+// Refuses an output that would destroy an input, also through a link: the photo and
+// the script must never become the program. Nor may it be anything but a regular file
+// (a folder, /dev/null, a FIFO) or a write-protected one.
+void CheckOutput(const fs::path& output, const Options& options, const fs::path& script) {
+    std::error_code ec;
+    if (fs::equivalent(output, options.picture, ec))
+        throw Error("the output " + output.string() + " would replace the picture; choose " +
+                    (options.output ? "another" : "one") + " with -o");
+    if (fs::equivalent(output, script, ec))
+        throw Error("the output " + output.string() + " would replace the post-processor; choose " +
+                    (options.output ? "another" : "one") + " with -o");
+    CheckOutputFile(output);
+}
+
 class CommandLineObserver final : public GenerationObserver {
 public:
-    CommandLineObserver(const Options& options, bool showBar) : options_(options), showBar_(showBar) {}
+    CommandLineObserver(const Options& options, const fs::path& script, bool showBar)
+        : options_(options), script_(script), showBar_(showBar) {}
 
     std::optional<fs::path> ChooseOutputFile(const PostprocessorSettings& settings) override {
         if (g_stopSignal) return std::nullopt;
@@ -269,11 +294,7 @@ public:
                                     ? *options_.output
                                     : options_.picture.parent_path() /
                                           (options_.picture.stem().string() + "." + settings.fileExtension);
-        // The same file, also through a link: the photo must never become the program.
-        std::error_code ec;
-        if (fs::equivalent(output, options_.picture, ec))
-            throw Error("the output " + output.string() + " would replace the picture; choose " +
-                        (options_.output ? "another" : "one") + " with -o");
+        CheckOutput(output, options_, script_);
         return output;
     }
 
@@ -305,17 +326,15 @@ private:
     }
 
     const Options& options_;
+    const fs::path script_;
     const bool showBar_;
     int maximum_ = 1;
     int drawn_ = -1;
 };
 
-// An error message on one line.
-std::string OneLine(std::string text) {
-    std::replace(text.begin(), text.end(), '\r', ' ');
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
+// An error message on one line, with what a script or a file name put into it (escape
+// sequences, line breaks, NUL) shown as visible escapes.
+std::string OneLine(std::string_view text) { return VisibleText(text, TLineBreaks::Escaped); }
 
 std::string WithUnixLineEnds(std::string text) {
     std::string out;
@@ -332,6 +351,8 @@ int Run(const Options& options) {
     const fs::path script = PostprocessorFile(options.postprocessor);
     std::error_code ec;
     if (!fs::exists(script, ec)) throw Error("no post-processor " + script.string());
+    // A given output is checked before the work starts, not after the whole job.
+    if (options.output) CheckOutput(*options.output, options, script);
 
     TBitmap picture = LoadPicture(options.picture, options.steps);
     TQuickPixels pixels;
@@ -343,10 +364,15 @@ int Run(const Options& options) {
     ScriptControlHost host(control);
     InstallStopHandlers();
 
-    CommandLineObserver observer(options, ::isatty(STDERR_FILENO) == 1);
+    CommandLineObserver observer(options, script, ::isatty(STDERR_FILENO) == 1);
     TSteadyClock clock;
-    const GenerationResult result =
-        GenerateGcode(options.job, script, {picture, picture, pixels}, host, observer, clock);
+    GenerationResult result;
+    try {
+        result = GenerateGcode(options.job, script, {picture, picture, pixels}, host, observer, clock);
+    } catch (const vbs::ScriptError& e) {
+        // The script's own errors say where in the script, not which script.
+        ThrowNamingFile(script, e);
+    }
 
     if (result.outcome != GenerationOutcome::Written) {
         std::fprintf(stderr, "%s: cancelled, no file written\n", kProgram);
@@ -364,7 +390,7 @@ int main(int argc, char** argv) {
     try {
         options = ParseArguments(argc, argv);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, e.what(), kProgram);
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, OneLine(e.what()).c_str(), kProgram);
         return 2;
     }
     if (options.help) {

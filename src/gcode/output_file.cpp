@@ -1,5 +1,7 @@
 #include "gcode/output_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -32,7 +34,12 @@ PendingFile CreateFile(const std::filesystem::path& target) {
 
 void CheckOutputFile(const std::filesystem::path& target) {
     try {
-        ReplacementTarget(target);
+        // The folder must be there to hold the file.
+        const std::filesystem::path resolved = ReplacementTarget(target);
+        const std::filesystem::path folder = resolved.has_parent_path() ? resolved.parent_path() : ".";
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0) CannotCreate(target, std::error_code(errno, std::generic_category()));
+        if (!S_ISDIR(info.st_mode)) CannotCreate(target, std::make_error_code(std::errc::not_a_directory));
     } catch (const std::system_error& e) {
         CannotCreate(target, e.code());
     }

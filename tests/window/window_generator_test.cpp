@@ -14,6 +14,7 @@
 #include <QSlider>
 
 #include "window/form4.h"
+#include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
 #include "window_gcode_fixture.h"
 
@@ -186,14 +187,14 @@ TEST_F(GeneratorWindowTest, DecliningToReplaceAndCancellingWritesNothing) {
 }
 
 TEST_F(GeneratorWindowTest, NoPostprocessorChosenOrAMissingScriptStopsBeforeTheSaveDialog) {
+    TForm1& f = StartWithProbe();
     struct {
         const char* Choice;
-        const char* Message;
+        std::string Message;
     } cases[] = {
         {"<Сделайте выбор>", "Не выбран постпроцессор !"},
-        {"Absent", "File not found"},
+        {"Absent", "File not found: \"" + PostprocessorPath("Absent").string() + "\""},
     };
-    TForm1& f = StartWithProbe();
     for (const auto& c : cases) {
         dialogs_.ClearShown();
         Choose(f, c.Choice);
