@@ -71,6 +71,8 @@ struct TScreenRect {
     std::int64_t Top = 0;
     std::int64_t Width = 0;
     std::int64_t Height = 0;
+
+    bool operator==(const TScreenRect&) const = default;
 };
 
 // Where the main window opens for the stored Window/pos.x, pos.y, width, height and the

@@ -214,6 +214,19 @@ const std::vector<GoldenCase>& GoldenCases() {
         Refused("pixels cut short", {.pixels = kRows24, .keep = 54 + 13}, "the pixel data is truncated"),
         Refused("2 bits per pixel", {.bitCount = 2, .table = Table(4), .pixels = kRows24}, "2 bits per pixel"),
         Refused("0 bits per pixel", {.bitCount = 0, .pixels = kRows24}, "0 bits per pixel"),
+        // Run-length data may leave most of a picture blank, but a few bytes cannot make
+        // a picture of gigabytes (16384 x 16384 at 32 bits is 1 GiB, and the program
+        // holds two copies): beyond 4096 x 4096 the data must be able to paint it.
+        Refused("RLE8 of 2 bytes declaring 16384 x 16384",
+                {.width = 16384, .height = 16384, .bitCount = 8, .compression = BI_RLE8, .table = Table(256), .pixels = {0, 1}},
+                "the picture is too large for its run-length data (16384 x 16384 pixels from 2 bytes)"),
+        Refused("RLE4 of a few deltas declaring 16384 x 16000",
+                {.width = 16384, .height = 16000, .bitCount = 4, .compression = BI_RLE4, .table = Table(16),
+                 .pixels = {0, 2, 255, 255, 0, 2, 255, 255, 0, 1}},
+                "the picture is too large for its run-length data (16384 x 16000 pixels from 10 bytes)"),
+        {"RLE8 blank up to 4096 x 4096", {.width = 4096, .height = 4096, .bitCount = 8, .compression = BI_RLE8,
+                                          .table = Table(256), .pixels = {0, 1}},
+         4096, 4096, PF::pf8bit, {0, 0, 0, 0}},
         Refused("RLE8 at 4 bits", {.bitCount = 4, .compression = BI_RLE8, .table = Table(16), .pixels = {0, 1}}, "4 bits per pixel with compression 1"),
         Refused("bit fields at 24 bits",
          {.bitCount = 24, .compression = BI_BITFIELDS, .masks = {0xFF0000, 0xFF00, 0xFF}, .pixels = kRows24},
