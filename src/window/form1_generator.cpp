@@ -20,6 +20,7 @@
 #include "window/form4.h"
 #include "gcode/generator.h"
 #include "gcode/job.h"
+#include "gcode/output_file.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
 #include "gcode/summary.h"
@@ -77,6 +78,9 @@ public:
             const std::optional<fs::path> chosen = dialogs_.SaveFileUnconfirmed(request);
             if (!chosen) return std::nullopt;
             const fs::path target = OutputPathFor(*chosen, settings.fileExtension);
+            // A folder, a device or a pipe of that name is refused before anything is
+            // asked; a replacement would never be allowed.
+            CheckOutputFile(target);
             std::error_code ec;
             if (!fs::exists(target, ec)) return target;
             const QString question =
