@@ -55,12 +55,15 @@ the window's "generate" command does.
   PICTURE                a .bmp file (the extension in any case), or a JPEG file
   -p, --postprocessor P  the name of a post-processor in the postprocessor/ folder
                          beside this program (as the window lists it, e.g.
-                         "GRBL Laser"), or the path of a .ppc file; the file is
-                         rewritten in its normal form (CR LF, no byte-order mark)
-                         as the window does when it loads a post-processor
-  -o, --output FILE      the exact path of the program to write; an existing file is
-                         replaced (default: beside the picture, its name with the
-                         extension replaced by the post-processor's)
+                         "GRBL Laser"), or the path of a .ppc file; once it has
+                         loaded, a .ppc file is rewritten in its normal form (CR LF,
+                         no byte-order mark) as the window does when it loads a
+                         post-processor; a file of another name is never changed
+  -o, --output FILE      the exact path of the program to write; an existing regular
+                         file is replaced (through a symbolic link: the file it
+                         points to), never the picture, the post-processor, a
+                         folder or a device (default: beside the picture, its name
+                         with the extension replaced by the post-processor's)
       --dot-size MM      the size of one dot in millimetres (default 0.2)
       --feed F           the feed rate in mm/min (default 300)
       --burn-time MS     the burn time of a dot in milliseconds (default 1)

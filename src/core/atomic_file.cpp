@@ -130,6 +130,17 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder) {
     ::closedir(dir);
 }
 
+// A fresh hidden name beside the target: ".<target name>.<random>.part".
+std::filesystem::path HiddenTemporaryPath(const std::filesystem::path& target) {
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+    std::string name(".");
+    name += target.filename().string();
+    name += '.';
+    name += RandomSuffix();
+    name += ".part";
+    return FolderOf(target) / name;
+}
+
 // Whether /proc/self/fd names open files, which linkat needs to name an unnamed file.
 bool ProcFdAvailable() {
     static const bool available = ::access("/proc/self/fd", X_OK) == 0;
@@ -180,7 +191,12 @@ PendingFile::PendingFile(std::filesystem::path target, mode_t mode)
     RemoveStaleTemporaries(folder);
     if (g_useUnnamed && ProcFdAvailable()) {
         fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        if (fd_ >= 0) return;
+        if (fd_ >= 0) {
+            // Commit() may give it a hidden name for a moment: the lock keeps
+            // RemoveStaleTemporaries off it then.
+            ::flock(fd_, LOCK_EX | LOCK_NB);
+            return;
+        }
         // EOPNOTSUPP: the file system has no unnamed files; EISDIR, EINVAL: the kernel
         // does not know O_TMPFILE. Anything else is a real failure.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Throw(errno, "create", resolved_);
@@ -189,13 +205,8 @@ PendingFile::PendingFile(std::filesystem::path target, mode_t mode)
 }
 
 void PendingFile::CreateNamed(mode_t mode) {
-    const std::filesystem::path folder = FolderOf(resolved_);
-    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
-    std::string base(".");
-    base += resolved_.filename().string();
-    base += '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary_ = folder / (base + RandomSuffix() + ".part");
+        temporary_ = HiddenTemporaryPath(resolved_);
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             // Tells RemoveStaleTemporaries that the writer lives; released when the
@@ -206,8 +217,8 @@ void PendingFile::CreateNamed(mode_t mode) {
         if (errno != EEXIST) break;
     }
     const int error = errno;
-    temporary_.clear();
-    Throw(error, "create", FolderOf(resolved_) / (base + "*.part"));
+    const std::filesystem::path tried = std::exchange(temporary_, {});
+    Throw(error, "create", tried);
 }
 
 PendingFile::~PendingFile() { Discard(); }
@@ -238,12 +249,9 @@ void PendingFile::NameUnnamed() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, resolved_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
     if (errno != EEXIST) Throw(errno, "link", resolved_);
-    std::string base(".");
-    base += resolved_.filename().string();
-    base += '.';
     std::filesystem::path hidden;
     for (int attempt = 0;; ++attempt) {
-        hidden = FolderOf(resolved_) / (base + RandomSuffix() + ".part");
+        hidden = HiddenTemporaryPath(resolved_);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
         if (errno != EEXIST || attempt == 99) Throw(errno, "link", hidden);
     }

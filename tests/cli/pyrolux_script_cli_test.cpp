@@ -20,8 +20,10 @@ struct Result {
 };
 
 // Runs the tool with a shell-quoted argument string; standard error joins the output.
-Result RunTool(const std::string& arguments) {
-    std::string command = std::string("'") + PYROLUX_BIN_DIR + "/pyrolux-script' " + arguments + " 2>&1";
+// With a time limit, a tool that hangs is stopped (and its test fails) after it.
+Result RunTool(const std::string& arguments, int timeLimitSeconds = 0) {
+    const std::string limit = timeLimitSeconds > 0 ? "timeout " + std::to_string(timeLimitSeconds) + " " : "";
+    std::string command = limit + "'" + PYROLUX_BIN_DIR + "/pyrolux-script' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     Result r{-1, ""};
     if (!pipe) return r;
@@ -103,7 +105,7 @@ TEST(ScriptTool, ReadsOnlyRegularFilesOfAScriptsSize) {
         {folder / "none.ppc", "File not found: \"" + (folder / "none.ppc").string() + "\""},
     };
     for (const Case& c : cases) {
-        const Result r = RunTool("'" + c.file.string() + "' < /dev/null");
+        const Result r = RunTool("'" + c.file.string() + "'", 30);
         EXPECT_EQ(1, r.status) << c.file;
         EXPECT_EQ("pyrolux-script: " + c.message + "\n", r.out);
     }

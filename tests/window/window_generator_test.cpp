@@ -319,7 +319,10 @@ TEST_F(GeneratorWindowTest, EndlessTopLevelCodeGetsTheProgressWindowWithCancel) 
     Chosen("job");
     std::string label;
     QTimer poll;
+    int polls = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        // Without a progress window the loop would never end: the test stops it.
+        if (++polls > 20000) f.PostprocessorHost().Control().RequestInterrupt();
         if (!f.Form4->isVisible() || !f.Form4->btn1->isEnabled()) return;
         label = f.Form4->lbl1->text().toStdString();
         f.Form4->btn1->click();
