@@ -46,7 +46,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kProgram = "pyrolux-gcode";
 
-constexpr const char* kHelp = R"(Usage: pyrolux-gcode PICTURE -p POSTPROCESSOR [options] [picture steps]
+constexpr const char* kHelp =
+    R"(Usage: pyrolux-gcode PICTURE -p POSTPROCESSOR [options] [picture steps]
        pyrolux-gcode PICTURE [picture steps] --save-picture FILE.bmp
 
 Turns a picture into a G-code program, one post-processor call per pixel, exactly as
@@ -371,7 +372,8 @@ int Run(const Options& options) {
     TSteadyClock clock;
     GenerationResult result;
     try {
-        result = GenerateGcode(options.job, script, {picture, picture, pixels}, host, observer, clock);
+        result =
+            GenerateGcode(options.job, script, {picture, picture, pixels}, host, observer, clock);
     } catch (const vbs::ScriptError& e) {
         // The script's own errors say where in the script, not which script.
         ThrowNamingFile(script, e);
@@ -393,7 +395,8 @@ int main(int argc, char** argv) {
     try {
         options = ParseArguments(argc, argv);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, OneLine(e.what()).c_str(), kProgram);
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, OneLine(e.what()).c_str(),
+                     kProgram);
         return 2;
     }
     if (options.help) {

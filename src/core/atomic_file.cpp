@@ -8,10 +8,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -118,12 +118,13 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder) {
         if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
         if (now - info.st_mtime < kStaleAfterSeconds) continue;
-        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        const int fd =
+            ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat opened {};
         // The writer holds its lock for as long as it lives.
-        if (::fstat(fd, &opened) == 0 && opened.st_ino == info.st_ino && opened.st_dev == info.st_dev &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(fd, &opened) == 0 && opened.st_ino == info.st_ino &&
+            opened.st_dev == info.st_dev && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(dirFd, entry->d_name, 0);
         ::close(fd);
     }
@@ -199,7 +200,8 @@ PendingFile::PendingFile(std::filesystem::path target, mode_t mode)
         }
         // EOPNOTSUPP: the file system has no unnamed files; EISDIR, EINVAL: the kernel
         // does not know O_TMPFILE. Anything else is a real failure.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Throw(errno, "create", resolved_);
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            Throw(errno, "create", resolved_);
     }
     CreateNamed(mode);
 }
@@ -247,12 +249,14 @@ void PendingFile::Write(std::string_view bytes) {
 // yet, else under a hidden name first, which is then renamed over the old file.
 void PendingFile::NameUnnamed() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, resolved_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, resolved_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return;
     if (errno != EEXIST) Throw(errno, "link", resolved_);
     std::filesystem::path hidden;
     for (int attempt = 0;; ++attempt) {
         hidden = HiddenTemporaryPath(resolved_);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            break;
         if (errno != EEXIST || attempt == 99) Throw(errno, "link", hidden);
     }
     if (::rename(hidden.c_str(), resolved_.c_str()) != 0) {

@@ -46,8 +46,7 @@ std::uint64_t MaxFileBytes(FileKind kind) {
             // Post-processors are a few kilobytes.
             return 4 * kMiB;
         case FileKind::Settings:
-        case FileKind::LanguagePack:
-            return 1 * kMiB;
+        case FileKind::LanguagePack: return 1 * kMiB;
     }
     return 0;
 }
@@ -80,9 +79,9 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxBy
     if (!S_ISREG(info.st_mode))
         throw FileError("Cannot open file " + Quoted(path) + ": not a regular file", 0);
     const auto tooLarge = [&] {
-        return FileError("Cannot open file " + Quoted(path) + ": the file is larger than " +
-                             LimitText(maxBytes),
-                         0);
+        return FileError(
+            "Cannot open file " + Quoted(path) + ": the file is larger than " + LimitText(maxBytes),
+            0);
     };
     const std::uint64_t declared = static_cast<std::uint64_t>(info.st_size);
     if (declared > maxBytes) throw tooLarge();
@@ -94,7 +93,8 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxBy
         // One byte beyond the limit shows that the file has more.
         if (done == bytes.size()) {
             if (done > maxBytes) throw tooLarge();
-            const std::uint64_t grown = std::min<std::uint64_t>(maxBytes + 1, std::max<std::uint64_t>(done * 2, 16384));
+            const std::uint64_t grown =
+                std::min<std::uint64_t>(maxBytes + 1, std::max<std::uint64_t>(done * 2, 16384));
             bytes.resize(static_cast<std::size_t>(std::max<std::uint64_t>(grown, done + 1)));
         }
         const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);

@@ -16,8 +16,8 @@
 //   missing (or a folder on the way missing)  File not found: "<path>"
 //   not allowed to read                       File access denied: "<path>"
 //   not a regular file                        Cannot open file "<path>": not a regular file
-//   over the kind's limit                     Cannot open file "<path>": the file is larger than <n> MB
-//   anything else                             Cannot open file "<path>": <reason>
+//   over the kind's limit                     Cannot open file "<path>": the file is larger than
+//   <n> MB anything else                             Cannot open file "<path>": <reason>
 // (read errors say "Cannot read file".)
 
 #include <cstdint>

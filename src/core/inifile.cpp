@@ -181,7 +181,8 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
 std::optional<std::string> TIniFile::UpdateFile() const {
     // What could not be read would be lost; a protected file was protected to be kept.
     if (!readProblem_.empty()) return readProblem_ + "; the settings were not saved";
-    if (WriteProtected(path_)) return path_.string() + " is write-protected; the settings were not saved";
+    if (WriteProtected(path_))
+        return path_.string() + " is write-protected; the settings were not saved";
     std::string content;
     for (const std::string& line : lines_) {
         content += line;

@@ -151,8 +151,9 @@ std::string VisibleText(std::string_view bytes, TLineBreaks lineBreaks) {
             case U'\0': escape = "\\0"; break;
             default: break;
         }
-        const bool keep = lineBreaks == TLineBreaks::Kept &&
-                          (c == U'\n' || (c == U'\r' && pos + 1 < text.size() && text[pos + 1] == '\n'));
+        const bool keep =
+            lineBreaks == TLineBreaks::Kept &&
+            (c == U'\n' || (c == U'\r' && pos + 1 < text.size() && text[pos + 1] == '\n'));
         if (keep) {
             out += static_cast<char>(c);
         } else if (escape != nullptr) {

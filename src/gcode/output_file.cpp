@@ -13,7 +13,8 @@ namespace {
 
 // "not a regular file" reads as the sentence after the file's name.
 std::string Capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
     return text;
 }
 
@@ -36,16 +37,20 @@ void CheckOutputFile(const std::filesystem::path& target) {
     try {
         // The folder must be there to hold the file.
         const std::filesystem::path resolved = ReplacementTarget(target);
-        const std::filesystem::path folder = resolved.has_parent_path() ? resolved.parent_path() : ".";
+        const std::filesystem::path folder =
+            resolved.has_parent_path() ? resolved.parent_path() : ".";
         struct stat info {};
-        if (::stat(folder.c_str(), &info) != 0) CannotCreate(target, std::error_code(errno, std::generic_category()));
-        if (!S_ISDIR(info.st_mode)) CannotCreate(target, std::make_error_code(std::errc::not_a_directory));
+        if (::stat(folder.c_str(), &info) != 0)
+            CannotCreate(target, std::error_code(errno, std::generic_category()));
+        if (!S_ISDIR(info.st_mode))
+            CannotCreate(target, std::make_error_code(std::errc::not_a_directory));
     } catch (const std::system_error& e) {
         CannotCreate(target, e.code());
     }
     // A write-protected program is not replaced, although the rename would be allowed:
     // it was protected to be kept.
-    if (WriteProtected(target)) CannotCreate(target, std::make_error_code(std::errc::permission_denied));
+    if (WriteProtected(target))
+        CannotCreate(target, std::make_error_code(std::errc::permission_denied));
 }
 
 GcodeOutputFile::GcodeOutputFile(const std::filesystem::path& target)
@@ -94,7 +99,8 @@ void GcodeOutputFile::Commit() {
 }
 
 void GcodeOutputFile::WriteFailed(const std::system_error& e) const {
-    throw Error("Cannot write file \"" + Target().string() + "\". " + Capitalised(e.code().message()));
+    throw Error("Cannot write file \"" + Target().string() + "\". " +
+                Capitalised(e.code().message()));
 }
 
 }  // namespace pyrolux

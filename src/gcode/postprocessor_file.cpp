@@ -53,7 +53,8 @@ std::size_t LineWithStrayByteOrderMark(std::string_view text) {
                 // "Rem" at the start of a statement is a comment to the line's end.
                 if (statementStart && line.size() - i >= 3 && (line[i] | 0x20) == 'r' &&
                     (line[i + 1] | 0x20) == 'e' && (line[i + 2] | 0x20) == 'm' &&
-                    (line.size() - i == 3 || line[i + 3] == ' ' || line[i + 3] == '\t' || line[i + 3] == '\r'))
+                    (line.size() - i == 3 || line[i + 3] == ' ' || line[i + 3] == '\t' ||
+                     line[i + 3] == '\r'))
                     break;
                 statementStart = false;
             }

@@ -31,9 +31,8 @@ std::string SummaryText(const GenerationSummary& s, bool english) {
                "Number of points in the program: " + points + "pcs.\r\n" +
                "Size of the image:" + size + "pix.";
     }
-    return "Программа " + name + " успешно создана !\r\n" +
-           "Время создания программы: " + minutes + "мин. " + seconds + "сек.\r\n" +
-           "Кол-во точек в программе: " + points + "шт.\r\n" +
+    return "Программа " + name + " успешно создана !\r\n" + "Время создания программы: " + minutes +
+           "мин. " + seconds + "сек.\r\n" + "Кол-во точек в программе: " + points + "шт.\r\n" +
            "Размер изображения:" + size + "пикс.";
 }
 

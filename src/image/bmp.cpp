@@ -346,11 +346,12 @@ constexpr std::int64_t kRunLengthFreePixels = std::int64_t{4096} * 4096;
 
 void CheckRunLengthSize(const BmpLayout& layout, std::span<const std::uint8_t> data) {
     const std::int64_t pixels = layout.width * layout.height;
-    const std::int64_t paintable = static_cast<std::int64_t>((data.size() - layout.pixelOffset) / 2) * 255;
+    const std::int64_t paintable =
+        static_cast<std::int64_t>((data.size() - layout.pixelOffset) / 2) * 255;
     if (pixels > kRunLengthFreePixels && pixels > paintable)
-        Invalid("the picture is too large for its run-length data (" + std::to_string(layout.width) +
-                " x " + std::to_string(layout.height) + " pixels from " +
-                std::to_string(data.size() - layout.pixelOffset) + " bytes)");
+        Invalid("the picture is too large for its run-length data (" +
+                std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                " pixels from " + std::to_string(data.size() - layout.pixelOffset) + " bytes)");
 }
 
 }  // namespace
@@ -358,10 +359,8 @@ void CheckRunLengthSize(const BmpLayout& layout, std::span<const std::uint8_t> d
 TBitmap ReadBmp(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
     const BmpLayout layout = ParseHeaders(data, maxPixels);
     const bool runLength = layout.compression == BI_RLE8 || layout.compression == BI_RLE4;
-    if (runLength)
-        CheckRunLengthSize(layout, data);
-    else
-        CheckRowsPresent(layout, data);
+    if (runLength) CheckRunLengthSize(layout, data);
+    else CheckRowsPresent(layout, data);
     TBitmap bitmap = MakeBitmap(layout, data);
     if (runLength)
         DecodeRle(layout, data, bitmap);

@@ -144,7 +144,8 @@ struct Declared {
 // Decodes the picture, scaled by 1 / (the denominator `scale` picks for the declared
 // size: 1, 2, 4 or 8).
 template <typename PickDenominator>
-TBitmap Decode(std::span<const std::uint8_t> data, std::int64_t maxPixels, PickDenominator scale, Declared& declared) {
+TBitmap Decode(std::span<const std::uint8_t> data, std::int64_t maxPixels, PickDenominator scale,
+               Declared& declared) {
     JpegDecoder decoder;
     jpeg_decompress_struct& cinfo = decoder.cinfo();
     decoder.Check(JpegReadHeader(decoder.session(), data.data(), data.size()));
@@ -226,10 +227,12 @@ TBitmap Decode(std::span<const std::uint8_t> data, std::int64_t maxPixels, PickD
 
 TBitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
     Declared declared;
-    return Decode(data, maxPixels, [](JDIMENSION, JDIMENSION) { return 1u; }, declared);
+    return Decode(
+        data, maxPixels, [](JDIMENSION, JDIMENSION) { return 1u; }, declared);
 }
 
-TJpegPreview DecodeJpegPreview(std::span<const std::uint8_t> data, int box, std::int64_t maxPixels) {
+TJpegPreview DecodeJpegPreview(std::span<const std::uint8_t> data, int box,
+                               std::int64_t maxPixels) {
     Declared declared;
     TJpegPreview preview;
     preview.picture = Decode(
@@ -238,7 +241,8 @@ TJpegPreview DecodeJpegPreview(std::span<const std::uint8_t> data, int box, std:
             // The smallest picture that still covers the box, to be scaled down smoothly.
             const JDIMENSION longer = std::max(w, h);
             unsigned denominator = 8;
-            while (denominator > 1 && longer / denominator < static_cast<JDIMENSION>(std::max(box, 1)))
+            while (denominator > 1 &&
+                   longer / denominator < static_cast<JDIMENSION>(std::max(box, 1)))
                 denominator /= 2;
             return denominator;
         },

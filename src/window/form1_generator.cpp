@@ -15,15 +15,15 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "window/dialogs.h"
-#include "window/form1.h"
-#include "window/form4.h"
 #include "gcode/generator.h"
 #include "gcode/job.h"
 #include "gcode/output_file.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
 #include "gcode/summary.h"
+#include "window/dialogs.h"
+#include "window/form1.h"
+#include "window/form4.h"
 
 namespace pyrolux {
 namespace {

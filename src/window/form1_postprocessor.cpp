@@ -17,17 +17,17 @@
 #include <QLCDNumber>
 #include <QSlider>
 
-#include "window/dialogs.h"
 #include "core/error.h"
 #include "core/file_reading.h"
-#include "window/form1.h"
 #include "core/text_encoding.h"
 #include "gcode/postprocessor_commands.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
-#include "window/editor_launcher.h"
-#include "window/scroll_text.h"
 #include "vbscript/script_control.h"
+#include "window/dialogs.h"
+#include "window/editor_launcher.h"
+#include "window/form1.h"
+#include "window/scroll_text.h"
 
 namespace pyrolux {
 
@@ -88,7 +88,8 @@ void TForm1::btn34Click() {
     // An editor or the desktop handed a file that is not there would open nothing, or
     // an empty new file, without a word.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(script, ec)) throw Error(FileErrorMessage(ENOENT, "", script));
+    if (!std::filesystem::is_regular_file(script, ec))
+        throw Error(FileErrorMessage(ENOENT, "", script));
     OpenInEditor(script, PreferredEditor, Environment.UrlOpener);
 }
 

@@ -27,21 +27,21 @@
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
-#include "window/dialogs.h"
 #include "core/error.h"
-#include "window/form1.h"
+#include "core/folder_names.h"
 #include "core/inifile.h"
 #include "core/numbers.h"
 #include "core/program_folder.h"
 #include "core/settings.h"
 #include "core/text_encoding.h"
 #include "gcode/script_host.h"
-#include "window/form4.h"
 #include "image/bmp.h"
 #include "image/canvas.h"
 #include "image/view.h"
-#include "core/folder_names.h"
+#include "window/dialogs.h"
+#include "window/form1.h"
 #include "window/form3.h"
+#include "window/form4.h"
 #include "window/picture_area.h"
 #include "window/scroll_text.h"
 #include "window/status_line.h"
@@ -103,7 +103,8 @@ TForm1::~TForm1() = default;
 void TForm1::ShowError(const std::exception& error) {
     // Script errors carry the script's own text: control characters are shown, not
     // obeyed, and a NUL cuts nothing short.
-    Environment.Dialogs.ShowMessage(VisibleText(ErrorText(error), TLineBreaks::Kept), TMessageKind::Error);
+    Environment.Dialogs.ShowMessage(VisibleText(ErrorText(error), TLineBreaks::Kept),
+                                    TMessageKind::Error);
 }
 
 void TForm1::FormCreate() {

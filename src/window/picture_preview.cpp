@@ -14,8 +14,8 @@
 #include "core/file_reading.h"
 #include "image/bmp.h"
 #include "image/jpeg.h"
-#include "image/view.h"
 #include "image/picture_file.h"
+#include "image/view.h"
 
 namespace pyrolux {
 namespace {
@@ -46,12 +46,15 @@ QImage ReadBmpPreview(const QString& path, QSize& size) {
 // nothing.
 QImage ReadJpegPreview(const QString& path, QSize& size) {
     try {
-        const std::string bytes = ReadWholeFile(std::filesystem::path(path.toStdString()), FileKind::Picture);
-        const TJpegPreview preview = DecodeJpegPreview(
-            {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, TPicturePreview::kBoxSize);
+        const std::string bytes =
+            ReadWholeFile(std::filesystem::path(path.toStdString()), FileKind::Picture);
+        const TJpegPreview preview =
+            DecodeJpegPreview({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                              TPicturePreview::kBoxSize);
         size = QSize(preview.width, preview.height);
         const QImage reduced = ViewImage(preview.picture);
-        return reduced.scaled(Fitted(reduced.size()), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return reduced.scaled(Fitted(reduced.size()), Qt::KeepAspectRatio,
+                              Qt::SmoothTransformation);
     } catch (const std::exception&) {
         return {};
     }

@@ -1,10 +1,10 @@
 // pyrolux-gcode as a user runs it: exit statuses, messages, the files it writes.
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,7 +229,8 @@ TEST_F(Cli, FailuresAreOneLineAndExitStatusOne) {
         {{(work / "missing.bmp").string(), "-p", failing.string()},
          "File not found: \"" + (work / "missing.bmp").string() + "\""},
         {{picture.string(), "-p", "No Such Machine"}, "no post-processor"},
-        {{picture.string(), "-p", failing.string()}, failing.string() + ": Invalid procedure call or argument"},
+        {{picture.string(), "-p", failing.string()},
+         failing.string() + ": Invalid procedure call or argument"},
         {{picture.string(), "-p", bmpOut.string()}, "would replace the picture"},
         {{picture.string(), "-p", failing.string(), "-o", picture.string()},
          "would replace the picture; choose another with -o"},
@@ -291,7 +292,8 @@ TEST_F(Cli, AKilledJobLeavesNoFileAtAll) {
     ASSERT_TRUE(JobStarted(pid));
     ::kill(pid, SIGKILL);
     EXPECT_EQ(SIGKILL, Wait(pid).signal);
-    EXPECT_EQ((std::vector<std::string>{"a.bmp", "endless.ppc"}), work.Names()) << "not even a hidden file";
+    EXPECT_EQ((std::vector<std::string>{"a.bmp", "endless.ppc"}), work.Names())
+        << "not even a hidden file";
 }
 
 TEST_F(Cli, AnOutputThatIsNoRegularFileIsRefusedBeforeTheJob) {
@@ -323,10 +325,12 @@ TEST_F(Cli, AnOutputThatIsNoRegularFileIsRefusedBeforeTheJob) {
         cases.push_back({device, "Not a regular file (a device, a pipe or a socket)"});
     for (const Case& c : cases) {
         // The picture does not exist: a check after loading it would not be reached.
-        const Outcome o =
-            RunProgram({(work / "missing.bmp").string(), "-p", script.string(), "-o", c.output.string()});
+        const Outcome o = RunProgram(
+            {(work / "missing.bmp").string(), "-p", script.string(), "-o", c.output.string()});
         EXPECT_EQ(1, o.status) << c.output;
-        EXPECT_EQ("pyrolux-gcode: Cannot create file \"" + c.output.string() + "\". " + c.reason + "\n", o.err);
+        EXPECT_EQ(
+            "pyrolux-gcode: Cannot create file \"" + c.output.string() + "\". " + c.reason + "\n",
+            o.err);
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
@@ -342,11 +346,13 @@ TEST_F(Cli, AnOutputThroughASymbolicLinkReplacesTheFileItPointsTo) {
     const auto real = work / "real.nc";
     WriteFile(real, "old");
     std::filesystem::create_symlink("real.nc", work / "link.nc");
-    const Outcome o = RunProgram({picture.string(), "-p", Grbl().string(), "-o", (work / "link.nc").string()});
+    const Outcome o =
+        RunProgram({picture.string(), "-p", Grbl().string(), "-o", (work / "link.nc").string()});
     ASSERT_EQ(0, o.status) << o.err;
     EXPECT_TRUE(std::filesystem::is_symlink(work / "link.nc"));
     EXPECT_NE("old", ReadFile(real));
-    EXPECT_NE(std::string::npos, ReadFile(real).find("G0 X")) << "the program went to the link's file";
+    EXPECT_NE(std::string::npos, ReadFile(real).find("G0 X"))
+        << "the program went to the link's file";
 }
 
 TEST_F(Cli, FilesThatWereOnlyToBeReadStayUnchanged) {
@@ -367,8 +373,10 @@ TEST_F(Cli, FilesThatWereOnlyToBeReadStayUnchanged) {
         {{picture.string(), "-p", note.string(), "-o", (work / "out.nc").string()}, 0, ""},
         {{picture.string(), "-p", notes.string()}, 1, notes.string() + ": "},
         {{picture.string(), "-p", picture.string()}, 1, picture.string() + ": "},
-        {{picture.string(), "-p", script.string(), "-o", script.string()}, 1,
-         "the output " + script.string() + " would replace the post-processor; choose another with -o"},
+        {{picture.string(), "-p", script.string(), "-o", script.string()},
+         1,
+         "the output " + script.string() +
+             " would replace the post-processor; choose another with -o"},
     };
     for (const Case& c : cases) {
         const Outcome o = RunProgram(c.args);
@@ -378,29 +386,32 @@ TEST_F(Cli, FilesThatWereOnlyToBeReadStayUnchanged) {
     EXPECT_EQ(valid, ReadFile(note)) << "it loaded, but is not named .ppc";
     EXPECT_EQ("buy milk\nand eggs\n", ReadFile(notes));
     EXPECT_EQ(pictureBytes, ReadFile(picture));
-    EXPECT_EQ(valid, ReadFile(script))
-        << "refused before the script was loaded";
+    EXPECT_EQ(valid, ReadFile(script)) << "refused before the script was loaded";
 }
 
 TEST_F(Cli, ScriptTextReachesTheTerminalOnlyAsVisibleEscapes) {
     const auto picture = Picture("a.bmp");
-    const auto raising = Script("raising.ppc",
-                                "FILE_EXTENSION = \"nc\"\r\n"
-                                "Function GetPixel(x, y, v)\r\n"
-                                "  Err.Raise 5, , \"bad\" & Chr(27) & \"[2J\" & Chr(0) & \"x\" & vbCrLf & \"y\"\r\n"
-                                "End Function\r\n");
+    const auto raising =
+        Script("raising.ppc",
+               "FILE_EXTENSION = \"nc\"\r\n"
+               "Function GetPixel(x, y, v)\r\n"
+               "  Err.Raise 5, , \"bad\" & Chr(27) & \"[2J\" & Chr(0) & \"x\" & vbCrLf & \"y\"\r\n"
+               "End Function\r\n");
     const Outcome failed = RunProgram({picture.string(), "-p", raising.string()});
     EXPECT_EQ(1, failed.status);
     EXPECT_EQ(std::string::npos, failed.err.find('\x1B')) << failed.err;
-    EXPECT_NE(std::string::npos, failed.err.find(raising.string() + ": bad\\x1B[2J\\0x\\r\\ny")) << failed.err;
+    EXPECT_NE(std::string::npos, failed.err.find(raising.string() + ": bad\\x1B[2J\\0x\\r\\ny"))
+        << failed.err;
     EXPECT_EQ(1, std::count(failed.err.begin(), failed.err.end(), '\n')) << failed.err;
 
-    const auto escaping = Script("escaping.ppc",
-                                 "FILE_EXTENSION = \"n\" & Chr(27) & \"]0;x\" & Chr(7) & \"c\"\r\n"
-                                 "Function GetPixel(x, y, v)\r\n  GetPixel = \"\"\r\nEnd Function\r\n");
+    const auto escaping =
+        Script("escaping.ppc",
+               "FILE_EXTENSION = \"n\" & Chr(27) & \"]0;x\" & Chr(7) & \"c\"\r\n"
+               "Function GetPixel(x, y, v)\r\n  GetPixel = \"\"\r\nEnd Function\r\n");
     const Outcome written = RunProgram({picture.string(), "-p", escaping.string()});
     ASSERT_EQ(0, written.status) << written.err;
-    EXPECT_NE(std::string::npos, written.out.find("Programm a.n\\x1B]0;x\\x07c successfully created !"))
+    EXPECT_NE(std::string::npos,
+              written.out.find("Programm a.n\\x1B]0;x\\x07c successfully created !"))
         << written.out;
     EXPECT_EQ(std::string::npos, written.out.find('\x1B'));
 }

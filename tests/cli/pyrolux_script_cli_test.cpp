@@ -22,7 +22,8 @@ struct Result {
 // Runs the tool with a shell-quoted argument string; standard error joins the output.
 // With a time limit, a tool that hangs is stopped (and its test fails) after it.
 Result RunTool(const std::string& arguments, int timeLimitSeconds = 0) {
-    const std::string limit = timeLimitSeconds > 0 ? "timeout " + std::to_string(timeLimitSeconds) + " " : "";
+    const std::string limit =
+        timeLimitSeconds > 0 ? "timeout " + std::to_string(timeLimitSeconds) + " " : "";
     std::string command = limit + "'" + PYROLUX_BIN_DIR + "/pyrolux-script' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     Result r{-1, ""};
@@ -89,7 +90,8 @@ TEST(ScriptTool, CtrlCInterruptsARunawayScript) {
 
 TEST(ScriptTool, ReadsOnlyRegularFilesOfAScriptsSize) {
     // Each would hang or fill the memory if it were read; `timeout` ends a regression.
-    const auto folder = std::filesystem::temp_directory_path() / ("pyrolux_script_files_" + std::to_string(::getpid()));
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("pyrolux_script_files_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto fifo = folder / "fifo.ppc";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0644));
@@ -100,7 +102,8 @@ TEST(ScriptTool, ReadsOnlyRegularFilesOfAScriptsSize) {
     };
     const Case cases[] = {
         {fifo, "Cannot open file \"" + fifo.string() + "\": not a regular file"},
-        {folder / "zero.ppc", "Cannot open file \"" + (folder / "zero.ppc").string() + "\": not a regular file"},
+        {folder / "zero.ppc",
+         "Cannot open file \"" + (folder / "zero.ppc").string() + "\": not a regular file"},
         {folder, "Cannot open file \"" + folder.string() + "\": not a regular file"},
         {folder / "none.ppc", "File not found: \"" + (folder / "none.ppc").string() + "\""},
     };
@@ -113,7 +116,8 @@ TEST(ScriptTool, ReadsOnlyRegularFilesOfAScriptsSize) {
 }
 
 TEST(ScriptTool, AnErrorTextReachesTheTerminalOnlyAsVisibleEscapes) {
-    const Result r = RunTool("-c 'Err.Raise 5, , \"a\" & Chr(27) & \"[2J\" & Chr(0) & \"b\" & vbLf & \"c\"'");
+    const Result r =
+        RunTool("-c 'Err.Raise 5, , \"a\" & Chr(27) & \"[2J\" & Chr(0) & \"b\" & vbLf & \"c\"'");
     EXPECT_EQ(1, r.status);
     EXPECT_EQ("error 5: a\\x1B[2J\\0b\\nc (line 1)\n", r.out);
 }

@@ -101,7 +101,8 @@ TEST(PendingFile, NamedTemporariesOfKilledWritersGoAtTheNextJobInTheFolder) {
     next.Write("G21\r\n");
     next.Commit();
     const std::vector<std::string> names = folder.Names();
-    EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), left[0])) << "the stale file is gone";
+    EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), left[0]))
+        << "the stale file is gone";
     EXPECT_NE(names.end(), std::find(names.begin(), names.end(), livingName));
     EXPECT_NE(names.end(), std::find(names.begin(), names.end(), ".notes.txt.part"));
     EXPECT_EQ(4u, names.size()) << "job.nc, the living, the fresh and the look-alike";
@@ -115,17 +116,17 @@ TEST(ReplaceFileContent, ReplacesOnlyRegularFiles) {
     std::filesystem::create_symlink("/dev/null", folder / "null");
     std::filesystem::create_symlink("fifo", folder / "to-fifo");
     std::filesystem::create_symlink("nothing", folder / "dangling");
-    const std::error_code notRegular(static_cast<int>(FileReplaceError::NotRegularFile), FileReplaceCategory());
-    const std::error_code dangling(static_cast<int>(FileReplaceError::DanglingLink), FileReplaceCategory());
+    const std::error_code notRegular(static_cast<int>(FileReplaceError::NotRegularFile),
+                                     FileReplaceCategory());
+    const std::error_code dangling(static_cast<int>(FileReplaceError::DanglingLink),
+                                   FileReplaceCategory());
     struct Case {
         const char* name;
         std::error_code code;
     };
     const Case cases[] = {
-        {"fifo", notRegular},
-        {"to-fifo", notRegular},
-        {"null", notRegular},
-        {"dir", std::error_code(EISDIR, std::generic_category())},
+        {"fifo", notRegular},   {"to-fifo", notRegular},
+        {"null", notRegular},   {"dir", std::error_code(EISDIR, std::generic_category())},
         {"dangling", dangling},
     };
     for (const Case& c : cases) {
@@ -141,7 +142,8 @@ TEST(ReplaceFileContent, ReplacesOnlyRegularFiles) {
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     EXPECT_EQ("not a regular file (a device, a pipe or a socket)", notRegular.message());
     EXPECT_EQ("a symbolic link to a file that does not exist", dangling.message());
-    EXPECT_EQ((std::vector<std::string>{"dangling", "dir", "fifo", "null", "to-fifo"}), folder.Names());
+    EXPECT_EQ((std::vector<std::string>{"dangling", "dir", "fifo", "null", "to-fifo"}),
+              folder.Names());
 }
 
 }  // namespace

@@ -31,12 +31,14 @@ TEST(ReadWholeFile, ReadsRegularFilesUpToTheirKindsLimit) {
     WriteFile(folder / "plain", bytes);
     std::filesystem::create_symlink("plain", folder / "link");
     EXPECT_EQ(bytes, ReadWholeFile(folder / "plain", FileKind::Script));
-    EXPECT_EQ(bytes, ReadWholeFile(folder / "link", FileKind::Script)) << "a link reads as its file";
+    EXPECT_EQ(bytes, ReadWholeFile(folder / "link", FileKind::Script))
+        << "a link reads as its file";
     EXPECT_EQ(bytes, ReadWholeFile(folder / "plain", 5)) << "exactly the limit";
     WriteFile(folder / "empty", "");
     EXPECT_EQ("", ReadWholeFile(folder / "empty", FileKind::Settings));
     // Files under /proc say they are empty and are not.
-    EXPECT_NE(std::string::npos, ReadWholeFile("/proc/self/status", FileKind::Settings).find("Name:"));
+    EXPECT_NE(std::string::npos,
+              ReadWholeFile("/proc/self/status", FileKind::Settings).find("Name:"));
 
     EXPECT_EQ(2048ull << 20, MaxFileBytes(FileKind::Picture));
     EXPECT_EQ(4ull << 20, MaxFileBytes(FileKind::Script));
@@ -64,9 +66,12 @@ TEST(ReadWholeFile, RefusesWhatCouldNeverEndOrIsTooLarge) {
         {folder / "to-fifo", 100, "Cannot open file " + quoted("to-fifo") + ": not a regular file"},
         {folder / "zero", 100, "Cannot open file " + quoted("zero") + ": not a regular file"},
         {"/dev/null", 100, "Cannot open file \"/dev/null\": not a regular file"},
-        {folder.Path(), 100, "Cannot open file \"" + folder.Path().string() + "\": not a regular file"},
-        {folder / "six", 5, "Cannot open file " + quoted("six") + ": the file is larger than 5 bytes"},
-        {"/proc/self/status", 10, "Cannot open file \"/proc/self/status\": the file is larger than 10 bytes"},
+        {folder.Path(), 100,
+         "Cannot open file \"" + folder.Path().string() + "\": not a regular file"},
+        {folder / "six", 5,
+         "Cannot open file " + quoted("six") + ": the file is larger than 5 bytes"},
+        {"/proc/self/status", 10,
+         "Cannot open file \"/proc/self/status\": the file is larger than 10 bytes"},
         {folder / "none", 100, "File not found: " + quoted("none")},
         {folder / "six" / "x", 100, "File not found: " + quoted("six/x")},
     };
@@ -80,13 +85,15 @@ TEST(ReadWholeFile, AFileThatMayNotBeReadIsAccessDenied) {
     TempFolder folder;
     WriteFile(folder / "locked", "x");
     ::chmod((folder / "locked").c_str(), 0);
-    EXPECT_EQ("File access denied: \"" + (folder / "locked").string() + "\"", MessageOf(folder / "locked", 100));
+    EXPECT_EQ("File access denied: \"" + (folder / "locked").string() + "\"",
+              MessageOf(folder / "locked", 100));
 }
 
 TEST(FileErrorMessage, NamesTheFile) {
     EXPECT_EQ("File not found: \"a b\"", FileErrorMessage(ENOENT, "Cannot open file", "a b"));
     EXPECT_EQ("File access denied: \"x\"", FileErrorMessage(EPERM, "Cannot open file", "x"));
-    EXPECT_EQ("Cannot read file \"x\": Input/output error", FileErrorMessage(EIO, "Cannot read file", "x"));
+    EXPECT_EQ("Cannot read file \"x\": Input/output error",
+              FileErrorMessage(EIO, "Cannot read file", "x"));
 }
 
 }  // namespace

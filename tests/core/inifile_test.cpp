@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -282,7 +282,8 @@ TEST_F(IniFileTest, AFileThatWasNotReadOrIsWriteProtectedIsLeftAsItIs) {
     };
     const Case cases[] = {
         {locked, locked.string() + " is write-protected; the settings were not saved"},
-        {large, "Cannot open file \"" + large.string() + "\": the file is larger than 1 MB; the settings were not saved"},
+        {large, "Cannot open file \"" + large.string() +
+                    "\": the file is larger than 1 MB; the settings were not saved"},
     };
     for (const Case& c : cases) {
         const std::string before = Read(c.path);

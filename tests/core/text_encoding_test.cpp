@@ -96,8 +96,10 @@ TEST(VisibleText, ShowsControlCharactersAsEscapes) {
         {std::string("a\0b", 3), TLineBreaks::Escaped, "a\\0b"},
         {"a\r\nb\tc\x7F", TLineBreaks::Escaped, "a\\r\\nb\\tc\\x7F"},
         {"a\r\nb\nc\rd", TLineBreaks::Kept, "a\r\nb\nc\\rd"},
-        {"\xC2\x9B" "2J", TLineBreaks::Escaped, "\\u009B2J"},  // the one-character CSI
-        {"\xF0\xE5\xE7", TLineBreaks::Escaped, "рез"},         // Windows-1251
+        {"\xC2\x9B"
+         "2J",
+         TLineBreaks::Escaped, "\\u009B2J"},            // the one-character CSI
+        {"\xF0\xE5\xE7", TLineBreaks::Escaped, "рез"},  // Windows-1251
         {"Готово \xE2\x9C\x93", TLineBreaks::Escaped, "Готово \xE2\x9C\x93"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.out, VisibleText(c.in, c.breaks)) << c.in;

@@ -137,7 +137,8 @@ TEST(ParameterStatements, FollowTheirLiteralsWithoutABlank) {
     job.contourCut = false;
     EXPECT_EQ("CutContur =0", ParameterStatements(job, 1, 1)[6]);
     job.dotSize = " 1e-1";
-    EXPECT_EQ("Pixel_Size = 1e-1", ParameterStatements(job, 1, 1)[4]) << "the dot size goes as typed";
+    EXPECT_EQ("Pixel_Size = 1e-1", ParameterStatements(job, 1, 1)[4])
+        << "the dot size goes as typed";
     job.feedRate = " 0300";
     job.burnTime = "$10";
     job.passes = "+2";
@@ -194,7 +195,8 @@ TEST_F(GeneratorTest, AFieldThatIsNoIntegerNeverReachesTheScript) {
 }
 
 TEST_F(GeneratorTest, AFileExtensionThatIsAPathIsRefusedBeforeTheSaveDialog) {
-    const std::string cases[] = {"/../../etc/x", "nc/x", "..", "a..b", "..\\x", std::string("nc\0x", 4)};
+    const std::string cases[] = {"/../../etc/x", "nc/x",  "..",
+                                 "a..b",         "..\\x", std::string("nc\0x", 4)};
     for (const std::string& extension : cases) {
         host = FakeScriptHost();
         host.values = {{"FILE_EXTENSION", extension}};

@@ -166,16 +166,13 @@ TEST_F(LoadTest, AByteOrderMarkInsideALineIsNamedBeforeTheScriptRuns) {
         std::size_t line;  // 0: loads
     };
     const Case cases[] = {
-        {"a = 1\nb = 2" + kBom + "\n", 2},
-        {"  " + kBom + "x = 1\n", 1},
-        {"x = 1 : " + kBom + "y = 2\n", 1},
-        {kBom + "x = 1\n", 0},                   // at the line's start: removed
-        {"s = \"" + kBom + "\"\n", 0},           // inside a string
-        {"s = \"a\"\"" + kBom + "\"\n", 0},      // after a doubled quote, still inside
-        {"x = 1 ' " + kBom + "\n", 0},           // in a comment
-        {"Rem " + kBom + "\n", 0},
-        {"x = 1 : rem " + kBom + "\n", 0},
-        {"Remark = 1" + kBom + "\n", 1},        // a name that starts with Rem
+        {"a = 1\nb = 2" + kBom + "\n", 2},  {"  " + kBom + "x = 1\n", 1},
+        {"x = 1 : " + kBom + "y = 2\n", 1}, {kBom + "x = 1\n", 0},  // at the line's start: removed
+        {"s = \"" + kBom + "\"\n", 0},                              // inside a string
+        {"s = \"a\"\"" + kBom + "\"\n", 0},  // after a doubled quote, still inside
+        {"x = 1 ' " + kBom + "\n", 0},       // in a comment
+        {"Rem " + kBom + "\n", 0},          {"x = 1 : rem " + kBom + "\n", 0},
+        {"Remark = 1" + kBom + "\n", 1},  // a name that starts with Rem
     };
     for (const Case& c : cases) {
         WriteFile(script, c.text);
@@ -184,10 +181,11 @@ TEST_F(LoadTest, AByteOrderMarkInsideALineIsNamedBeforeTheScriptRuns) {
             LoadPostprocessorFile(script, [&](const std::string&) { loaded = true; });
             EXPECT_EQ(0u, c.line) << c.text;
         } catch (const Error& e) {
-            EXPECT_EQ("Line " + std::to_string(c.line) + " of \"" + script.string() +
-                          "\" holds a byte-order mark (the bytes EF BB BF) inside the line, which is "
-                          "not VBScript; remove it in a text editor",
-                      e.what())
+            EXPECT_EQ(
+                "Line " + std::to_string(c.line) + " of \"" + script.string() +
+                    "\" holds a byte-order mark (the bytes EF BB BF) inside the line, which is "
+                    "not VBScript; remove it in a text editor",
+                e.what())
                 << c.text;
         }
         EXPECT_EQ(c.line == 0, loaded) << c.text;

@@ -36,9 +36,12 @@ TEST(SummaryText, RussianAndEnglishAsTheUserReadsThem) {
 
 TEST(SummaryText, ShowsTheScriptsControlCharactersInTheNameVisibly) {
     GenerationSummary s;
-    s.fileName = "job.n\x1B]0;title\x07" "c";
+    s.fileName =
+        "job.n\x1B]0;title\x07"
+        "c";
     const std::string text = SummaryText(s, true);
-    EXPECT_TRUE(text.starts_with("Programm job.n\\x1B]0;title\\x07c successfully created !\r\n")) << text;
+    EXPECT_TRUE(text.starts_with("Programm job.n\\x1B]0;title\\x07c successfully created !\r\n"))
+        << text;
 }
 
 TEST(OutputPathFor, AlwaysAppendsTheExtension) {

@@ -431,7 +431,11 @@ TEST(JpegPreview, DecodesAtAReducedScaleAndRefusesWhatOpeningRefuses) {
         int width, height;                // the full upright size
     };
     const auto grey = [](int w, int h, Bytes app1 = {}) {
-        return Encode({.width = w, .height = h, .input = JCS_GRAYSCALE, .app1 = std::move(app1), .pixel = Solid({90})});
+        return Encode({.width = w,
+                       .height = h,
+                       .input = JCS_GRAYSCALE,
+                       .app1 = std::move(app1),
+                       .pixel = Solid({90})});
     };
     const Case cases[] = {
         {"an eighth", grey(1600, 1200), 200, 200, 150, 1600, 1200},
@@ -453,7 +457,8 @@ TEST(JpegPreview, DecodesAtAReducedScaleAndRefusesWhatOpeningRefuses) {
     huge[sof + 6] = 0xE8;
     huge[sof + 7] = 0xFD;
     huge[sof + 8] = 0xE8;
-    EXPECT_EQ(MessageOf([&] { DecodeJpegPreview(huge, 200); }), "JPEG image is too large (65000 x 65000 pixels)");
+    EXPECT_EQ(MessageOf([&] { DecodeJpegPreview(huge, 200); }),
+              "JPEG image is too large (65000 x 65000 pixels)");
 }
 
 TEST(JpegDecode, RepairableDamageStillGivesThePicture) {
@@ -507,7 +512,8 @@ TEST(JpegFiles, FixturesLoad) {
 
 TEST(JpegFiles, MissingFile) {
     const auto missing = std::filesystem::path(PYROLUX_TEST_DATA) / "image" / "missing.jpg";
-    EXPECT_EQ(MessageOf([&] { LoadJpegFile(missing); }), "File not found: \"" + missing.string() + "\"");
+    EXPECT_EQ(MessageOf([&] { LoadJpegFile(missing); }),
+              "File not found: \"" + missing.string() + "\"");
 }
 
 }  // namespace

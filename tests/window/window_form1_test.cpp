@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +30,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
-#include <gtest/gtest.h>
 
 #include "window/dialogs.h"
 #include "window/form1.h"
@@ -276,9 +276,12 @@ TEST_F(Form1Test, ADamagedWindowPlacementIsFittedOntoTheScreen) {
         QSize size;
     };
     const Case cases[] = {
-        {"pos.x=0\npos.y=0\nwidth=2000000000\nheight=2000000000\n", screen.topLeft(), screen.size()},
-        {"pos.x=2147483647\npos.y=-2147483648\nwidth=640\nheight=480\n", screen.topLeft(), QSize(640, 480)},
-        {"pos.x=1800\npos.y=10\nwidth=640\nheight=480\n", QPoint(screen.right() + 1 - 640, 10), QSize(640, 480)},
+        {"pos.x=0\npos.y=0\nwidth=2000000000\nheight=2000000000\n", screen.topLeft(),
+         screen.size()},
+        {"pos.x=2147483647\npos.y=-2147483648\nwidth=640\nheight=480\n", screen.topLeft(),
+         QSize(640, 480)},
+        {"pos.x=1800\npos.y=10\nwidth=640\nheight=480\n", QPoint(screen.right() + 1 - 640, 10),
+         QSize(640, 480)},
         {"pos.x=10\npos.y=10\nwidth=-5\nheight=0\n", QPoint(10, 10), QSize(1024, 768)},
     };
     for (const Case& c : cases) {
@@ -289,7 +292,8 @@ TEST_F(Form1Test, ADamagedWindowPlacementIsFittedOntoTheScreen) {
         EXPECT_TRUE(dialogs_.Shown().empty()) << c.window;
         f.FormDestroy();
         const std::vector<std::string> lines = IniLines();
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "width=" + std::to_string(c.size.width())), lines.end())
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "width=" + std::to_string(c.size.width())),
+                  lines.end())
             << "the fitted size is written back";
         dialogs_.ClearShown();
     }
@@ -304,8 +308,10 @@ TEST_F(Form1Test, AWriteProtectedSettingsFileIsLeftAndSaysSoOnStandardError) {
     f.Command([&] { f.FormDestroy(); });
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(dialogs_.Messages().empty());
-    EXPECT_EQ(err, "Pyrolux: " + Ini().string() + " is write-protected; the settings were not saved\n");
-    EXPECT_EQ(IniLines(), std::vector<std::string>({"[Point]", "mm=0.5"})) << "kept, even for the superuser";
+    EXPECT_EQ(err,
+              "Pyrolux: " + Ini().string() + " is write-protected; the settings were not saved\n");
+    EXPECT_EQ(IniLines(), std::vector<std::string>({"[Point]", "mm=0.5"}))
+        << "kept, even for the superuser";
     EXPECT_TRUE(f.Shared.SourceBitmap.Empty()) << "the shut-down went on";
 }
 
@@ -318,7 +324,8 @@ TEST_F(Form1Test, ASettingsFileThatNeverEndsIsNotRead) {
     EXPECT_EQ(Text(f.edt1), "0.2") << "the defaults";
     f.Command([&] { f.FormDestroy(); });
     EXPECT_TRUE(fs::is_fifo(Ini())) << "not replaced by a file";
-    EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"Unable to write to " + Ini().string()});
+    EXPECT_EQ(dialogs_.Messages(),
+              std::vector<std::string>{"Unable to write to " + Ini().string()});
 
     dialogs_.ClearShown();
     fs::remove(Ini());

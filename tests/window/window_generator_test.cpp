@@ -15,9 +15,9 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include "window/form4.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
+#include "window/form4.h"
 #include "window_gcode_fixture.h"
 
 namespace pyrolux {
@@ -204,7 +204,8 @@ TEST_F(GeneratorWindowTest, AFolderOrAPipeOfTheNameIsRefusedBeforeTheQuestion) {
         const fs::path target = Chosen(c.name).string() + ".nc";
         f.btn1->click();
         EXPECT_EQ(dialogs_.Messages(),
-                  std::vector<std::string>{"Cannot create file \"" + target.string() + "\". " + c.reason});
+                  std::vector<std::string>{"Cannot create file \"" + target.string() + "\". " +
+                                           c.reason});
     }
     EXPECT_TRUE(fs::is_directory(Output() / "folder.nc"));
     EXPECT_TRUE(fs::is_fifo(Output() / "pipe.nc"));
@@ -334,7 +335,8 @@ TEST_F(GeneratorWindowTest, EndlessTopLevelCodeGetsTheProgressWindowWithCancel) 
     EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{kRussianCancel});
     EXPECT_EQ(CountShown("save"), 0u);
     EXPECT_TRUE(OutputNames().empty());
-    EXPECT_EQ(ReadBytes(folder_ / "postprocessor" / "Endless.ppc"), endless) << "not rewritten: it did not load";
+    EXPECT_EQ(ReadBytes(folder_ / "postprocessor" / "Endless.ppc"), endless)
+        << "not rewritten: it did not load";
     ExpectStoppedCleanly(f);
     EXPECT_EQ(f.Form4->lbl1->text().toStdString(), "Обрабатываю точки.....") << "the label is back";
 }

@@ -317,7 +317,8 @@ TEST_F(Pictures, RevertBeforeAnyFileWasOpenedFailsAndChangesNothing) {
     f.N10->trigger();  // cancelled
     const TBitmap logo = f.Shared.SourceBitmap;
     f.N4->trigger();
-    EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"File not found: \"\""}) << "no file name yet";
+    EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"File not found: \"\""})
+        << "no file name yet";
     EXPECT_TRUE(SameBits(f.Shared.WorkBitmap, logo));
 }
 

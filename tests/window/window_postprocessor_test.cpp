@@ -21,8 +21,8 @@
 #include <QUrl>
 
 #include "gcode/postprocessor_file.h"
-#include "window/form4.h"
 #include "window/editor_launcher.h"
+#include "window/form4.h"
 #include "window/scroll_text.h"
 #include "window_gcode_fixture.h"
 
@@ -96,7 +96,8 @@ TEST_F(PostprocessorWindowTest, ATypedNameIsChosenWhenConfirmedNotAtEveryKey) {
     Type(f, "Nothing");
     PressEnter(f);
     EXPECT_EQ(dialogs_.Messages(),
-              std::vector<std::string>{"File not found: \"" + PostprocessorPath("Nothing").string() + "\""});
+              std::vector<std::string>{"File not found: \"" +
+                                       PostprocessorPath("Nothing").string() + "\""});
     EXPECT_EQ(Caption(f), "Mach3 mill");
 }
 
@@ -112,7 +113,8 @@ TEST_F(PostprocessorWindowTest, EditOpensTheScriptOrSaysWhatIsMissing) {
     Choose(f, "Absent");
     f.btn34->click();
     EXPECT_EQ(dialogs_.Messages(),
-              std::vector<std::string>{"File not found: \"" + PostprocessorPath("Absent").string() + "\""});
+              std::vector<std::string>{"File not found: \"" + PostprocessorPath("Absent").string() +
+                                       "\""});
     EXPECT_TRUE(opener_.Opened.empty());
 
     // The preferred editor is not installed: the desktop opens the file.

@@ -17,9 +17,11 @@ namespace {
 // screen, as on a user's machine: 1920 x 1080 pixels at the origin.
 std::string OffscreenWithDesktopScreen() {
     const std::filesystem::path config =
-        std::filesystem::temp_directory_path() / ("pyrolux-window-tests-screen-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(config) << R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
-                             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+        std::filesystem::temp_directory_path() /
+        ("pyrolux-window-tests-screen-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(config)
+        << R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+           R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     return "offscreen:configfile=" + config.string();
 }
 
@@ -34,7 +36,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     // The platform has read its configuration.
-    if (!screenConfig.empty()) std::filesystem::remove(screenConfig.substr(screenConfig.find('=') + 1));
+    if (!screenConfig.empty())
+        std::filesystem::remove(screenConfig.substr(screenConfig.find('=') + 1));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
