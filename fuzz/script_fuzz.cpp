@@ -9,9 +9,10 @@
 #include "vbscript/script_control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Declared before the control, whose destructor may still run the hook.
+    int ticks = 0;
     vbs::ScriptControl control;
     control.SetLanguage("VBScript");
-    int ticks = 0;
     control.SetHostHook([&] {
         if (++ticks > 3) control.RequestInterrupt();
     });

@@ -29,8 +29,10 @@
 #include "core/clock.h"
 #include "core/error.h"
 #include "core/numbers.h"
+#include "core/text_encoding.h"
 #include "gcode/generator.h"
 #include "gcode/picture_colour.h"
+#include "gcode/output_file.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
 #include "image/bitmap.h"
@@ -47,7 +49,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kProgram = "pyrolux-gcode";
 
-constexpr const char* kHelp = R"(Usage: pyrolux-gcode PICTURE -p POSTPROCESSOR [options] [picture steps]
+constexpr const char* kHelp =
+    R"(Usage: pyrolux-gcode PICTURE -p POSTPROCESSOR [options] [picture steps]
        pyrolux-gcode PICTURE [picture steps] --save-picture FILE.bmp
 
 Turns a picture into a G-code program, one post-processor call per pixel, exactly as
@@ -56,12 +59,15 @@ the window's "generate" command does.
   PICTURE                a .bmp file (the extension in any case), or a JPEG file
   -p, --postprocessor P  the name of a post-processor in the postprocessor/ folder
                          beside this program (as the window lists it, e.g.
-                         "GRBL Laser"), or the path of a .ppc file; the file is
-                         rewritten in its normal form (CR LF, no byte-order mark)
-                         as the window does when it loads a post-processor
-  -o, --output FILE      the exact path of the program to write; an existing file is
-                         replaced (default: beside the picture, its name with the
-                         extension replaced by the post-processor's)
+                         "GRBL Laser"), or the path of a .ppc file; once it has
+                         loaded, a .ppc file is rewritten in its normal form (CR LF,
+                         no byte-order mark) as the window does when it loads a
+                         post-processor; a file of another name is never changed
+  -o, --output FILE      the exact path of the program to write; an existing regular
+                         file is replaced (through a symbolic link: the file it
+                         points to), never the picture, the post-processor, a
+                         folder or a device (default: beside the picture, its name
+                         with the extension replaced by the post-processor's)
       --dot-size MM      the size of one dot in millimetres (default 0.2)
       --feed F           the feed rate in mm/min (default 300)
       --burn-time MS     the burn time of a dot in milliseconds (default 1)
@@ -262,6 +268,14 @@ fs::path PostprocessorFile(const std::string& argument) {
     return PostprocessorFolder() / (argument + ".ppc");
 }
 
+// A message that does not name the file yet gets its name in front. It is made visible
+// here already: a NUL from a script's error text would cut the message short.
+[[noreturn]] void ThrowNamingFile(const fs::path& path, const std::exception& e) {
+    const std::string message = VisibleText(ErrorText(e), TLineBreaks::Escaped);
+    if (message.find(path.string()) != std::string::npos) throw Error(message);
+    throw Error(path.string() + ": " + message);
+}
+
 // The picture on its canvas (--canvas, right after loading) with its steps done,
 // saved where --save-picture asks.
 TBitmap LoadPicture(const fs::path& path, const Options& options) {
@@ -270,7 +284,7 @@ TBitmap LoadPicture(const fs::path& path, const Options& options) {
     try {
         picture = LoadPictureFile(path);
     } catch (const std::exception& e) {
-        throw Error(path.string() + ": " + e.what());
+        ThrowNamingFile(path, e);
     }
     if (options.canvas) {
         const auto [width, height] = CanvasDots(*options.canvas, options.job.dotSize);
@@ -324,9 +338,24 @@ void InstallStopHandlers() {
     std::_Exit(128 + signal);
 }
 
+// Refuses an output that would destroy an input, also through a link: the photo and
+// the script must never become the program. Nor may it be anything but a regular file
+// (a folder, /dev/null, a FIFO) or a write-protected one.
+void CheckOutput(const fs::path& output, const Options& options, const fs::path& script) {
+    std::error_code ec;
+    if (fs::equivalent(output, options.picture, ec))
+        throw Error("the output " + output.string() + " would replace the picture; choose " +
+                    (options.output ? "another" : "one") + " with -o");
+    if (fs::equivalent(output, script, ec))
+        throw Error("the output " + output.string() + " would replace the post-processor; choose " +
+                    (options.output ? "another" : "one") + " with -o");
+    CheckOutputFile(output);
+}
+
 class CommandLineObserver final : public GenerationObserver {
 public:
-    CommandLineObserver(const Options& options, bool showBar) : options_(options), showBar_(showBar) {}
+    CommandLineObserver(const Options& options, const fs::path& script, bool showBar)
+        : options_(options), script_(script), showBar_(showBar) {}
 
     std::optional<fs::path> ChooseOutputFile(const PostprocessorSettings& settings) override {
         if (g_stopSignal) return std::nullopt;
@@ -334,11 +363,7 @@ public:
                                     ? *options_.output
                                     : options_.picture.parent_path() /
                                           (options_.picture.stem().string() + "." + settings.fileExtension);
-        // The same file, also through a link: the photo must never become the program.
-        std::error_code ec;
-        if (fs::equivalent(output, options_.picture, ec))
-            throw Error("the output " + output.string() + " would replace the picture; choose " +
-                        (options_.output ? "another" : "one") + " with -o");
+        CheckOutput(output, options_, script_);
         return output;
     }
 
@@ -370,17 +395,15 @@ private:
     }
 
     const Options& options_;
+    const fs::path script_;
     const bool showBar_;
     int maximum_ = 1;
     int drawn_ = -1;
 };
 
-// An error message on one line.
-std::string OneLine(std::string text) {
-    std::replace(text.begin(), text.end(), '\r', ' ');
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
+// An error message on one line, with what a script or a file name put into it (escape
+// sequences, line breaks, NUL) shown as visible escapes.
+std::string OneLine(std::string_view text) { return VisibleText(text, TLineBreaks::Escaped); }
 
 std::string WithUnixLineEnds(std::string text) {
     std::string out;
@@ -397,6 +420,8 @@ int Run(const Options& options) {
     const fs::path script = PostprocessorFile(options.postprocessor);
     std::error_code ec;
     if (!fs::exists(script, ec)) throw Error("no post-processor " + script.string());
+    // A given output is checked before the work starts, not after the whole job.
+    if (options.output) CheckOutput(*options.output, options, script);
 
     TBitmap picture = LoadPicture(options.picture, options);
     if (PictureHasColour(picture))
@@ -414,10 +439,16 @@ int Run(const Options& options) {
     ScriptControlHost host(control);
     InstallStopHandlers();
 
-    CommandLineObserver observer(options, ::isatty(STDERR_FILENO) == 1);
+    CommandLineObserver observer(options, script, ::isatty(STDERR_FILENO) == 1);
     TSteadyClock clock;
-    const GenerationResult result =
-        GenerateGcode(options.job, script, {picture, picture, pixels}, host, observer, clock);
+    GenerationResult result;
+    try {
+        result =
+            GenerateGcode(options.job, script, {picture, picture, pixels}, host, observer, clock);
+    } catch (const vbs::ScriptError& e) {
+        // The script's own errors say where in the script, not which script.
+        ThrowNamingFile(script, e);
+    }
 
     if (result.outcome != GenerationOutcome::Written) {
         std::fprintf(stderr, "%s: cancelled, no file written\n", kProgram);
@@ -435,7 +466,8 @@ int main(int argc, char** argv) {
     try {
         options = ParseArguments(argc, argv);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, e.what(), kProgram);
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, OneLine(e.what()).c_str(),
+                     kProgram);
         return 2;
     }
     if (options.help) {

@@ -6,13 +6,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/file_reading.h"
+#include "core/text_encoding.h"
 #include "vbscript/script_control.h"
 
 namespace {
@@ -47,14 +47,22 @@ extern "C" void OnInterrupt(int) {
     if (g_control) g_control->RequestInterrupt();
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    if (out.compare(0, 3, "\xEF\xBB\xBF") == 0) out.erase(0, 3);
-    return true;
+// The file's code, without a leading byte-order mark. Only a regular file of a script's
+// size is read (a FIFO or /dev/zero would never end).
+std::string ReadScript(const std::string& path) {
+    std::string code = pyrolux::ReadWholeFile(path, pyrolux::FileKind::Script);
+    if (code.compare(0, 3, "\xEF\xBB\xBF") == 0) code.erase(0, 3);
+    return code;
+}
+
+// A message on one line, with a script's control characters as visible escapes.
+std::string Visible(std::string_view text) { return pyrolux::VisibleText(text); }
+
+// A script error's whole text: what() would stop at a NUL the script put into it.
+std::string ErrorText(const vbs::ScriptError& e) {
+    std::string text = e.Description();
+    if (e.Line() > 0) text += " (line " + std::to_string(e.Line()) + ")";
+    return text;
 }
 
 // An argument of -r: a Long if it reads as one, a Double if it reads as a number with
@@ -127,9 +135,10 @@ int main(int argc, char** argv) {
                 return 2;
             }
             std::string code;
-            if (!ReadFile(a, code)) {
-                std::cerr << "pyrolux-script: cannot read " << a << ": " << std::strerror(errno)
-                          << "\n";
+            try {
+                code = ReadScript(a);
+            } catch (const pyrolux::FileError& e) {
+                std::cerr << "pyrolux-script: " << Visible(e.what()) << "\n";
                 return 1;
             }
             control.AddCode(code);
@@ -140,7 +149,7 @@ int main(int argc, char** argv) {
         return 130;
     } catch (const vbs::ScriptError& e) {
         std::cout.flush();
-        std::cerr << "error " << e.Number() << ": " << e.what() << "\n";
+        std::cerr << "error " << e.Number() << ": " << Visible(ErrorText(e)) << "\n";
         return 1;
     }
     return 0;

@@ -109,11 +109,15 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 }  // namespace
 
-TIniFile::TIniFile(std::filesystem::path path) : path_(std::move(path)) {
+TIniFile::TIniFile(std::filesystem::path path, FileKind kind) : path_(std::move(path)) {
     // A missing or unreadable file is an empty one.
     try {
-        lines_ = SplitLines(DecodeText(ReadWholeFile(path_)));
-    } catch (const std::system_error&) {
+        lines_ = SplitLines(DecodeText(ReadWholeFile(path_, kind)));
+    } catch (const FileError& e) {
+        // A regular file that could not be read is kept; anything else in its place (a
+        // folder, a pipe, a device) cannot be replaced, which UpdateFile reports.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path_, ec)) readProblem_ = e.what();
     }
 }
 
@@ -174,7 +178,11 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
     WriteString(section, key, value ? "1" : "0");
 }
 
-void TIniFile::UpdateFile() const {
+std::optional<std::string> TIniFile::UpdateFile() const {
+    // What could not be read would be lost; a protected file was protected to be kept.
+    if (!readProblem_.empty()) return readProblem_ + "; the settings were not saved";
+    if (WriteProtected(path_))
+        return path_.string() + " is write-protected; the settings were not saved";
     std::string content;
     for (const std::string& line : lines_) {
         content += line;
@@ -186,6 +194,7 @@ void TIniFile::UpdateFile() const {
     } catch (const std::system_error&) {
         throw Error("Unable to write to " + path_.string());
     }
+    return std::nullopt;
 }
 
 }  // namespace pyrolux

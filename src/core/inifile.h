@@ -21,19 +21,27 @@
 // (a temporary file beside it, then a rename), so a crash while saving never leaves a
 // half-written file; the file keeps its permissions, and a symbolic link its target.
 // A failure raises "Unable to write to %s" with the file's path.
+//
+// A file that exists but was not read (not a regular file, too large for its kind, not
+// readable) reads as an empty one and is never replaced: UpdateFile leaves it, as it
+// leaves a write-protected file, and says why.
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/file_reading.h"
 
 namespace pyrolux {
 
 class TIniFile {
 public:
-    // Reads the file if it exists; a missing or unreadable file is an empty one.
-    explicit TIniFile(std::filesystem::path path);
+    // Reads the file if it exists; a missing or unreadable file is an empty one. The
+    // kind sets the size limit (FileKind::Settings or FileKind::LanguagePack).
+    explicit TIniFile(std::filesystem::path path, FileKind kind = FileKind::Settings);
 
     const std::filesystem::path& FileName() const { return path_; }
 
@@ -48,8 +56,15 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
-    // Writes the lines to the file (atomically); raises "Unable to write to %s".
-    void UpdateFile() const;
+    // Writes the lines to the file (atomically); raises "Unable to write to %s". A
+    // write-protected file, or one that existed but could not be read, is left as it
+    // is: the result then says why ("<path> is write-protected; the settings were not
+    // saved"), and is empty when the file was written.
+    std::optional<std::string> UpdateFile() const;
+
+    // Why the existing file could not be read (FileError's message); empty when it was
+    // read or does not exist.
+    const std::string& ReadProblem() const { return readProblem_; }
 
     // The file's lines as they would be written.
     const std::vector<std::string>& Lines() const { return lines_; }
@@ -57,6 +72,7 @@ public:
 private:
     std::filesystem::path path_;
     std::vector<std::string> lines_;
+    std::string readProblem_;
 };
 
 }  // namespace pyrolux

@@ -1,5 +1,7 @@
 #include "core/settings.h"
 
+#include <algorithm>
+
 #include "core/error.h"
 #include "core/inifile.h"
 #include "core/numbers.h"
@@ -73,6 +75,37 @@ std::string ReadPreferredEditor(const TIniFile& ini) {
 
 void WritePreferredEditor(TIniFile& ini, const std::string& editor) {
     ini.WriteString("Editor", "preferred", editor);
+}
+
+TScreenRect FitWindowPlacement(TScreenRect stored, const std::vector<TScreenRect>& screens,
+                               TScreenRect minimum) {
+    // Far beyond any desktop, and small enough that no sum below overflows an int.
+    constexpr std::int64_t kLimit = 1 << 20;
+    TScreenRect r = stored;
+    if (r.Width <= 0) r.Width = 1024;
+    if (r.Height <= 0) r.Height = 768;
+    r.Width = std::clamp<std::int64_t>(r.Width, minimum.Width, kLimit);
+    r.Height = std::clamp<std::int64_t>(r.Height, minimum.Height, kLimit);
+    r.Left = std::clamp<std::int64_t>(r.Left, -kLimit, kLimit);
+    r.Top = std::clamp<std::int64_t>(r.Top, -kLimit, kLimit);
+    if (screens.empty()) return r;
+
+    const auto holdsCorner = [&](const TScreenRect& screen) {
+        // The top-left 100 x 50 pixels overlap the screen.
+        return r.Left < screen.Left + screen.Width && r.Left + 100 > screen.Left &&
+               r.Top < screen.Top + screen.Height && r.Top + 50 > screen.Top;
+    };
+    const auto found = std::find_if(screens.begin(), screens.end(), holdsCorner);
+    const TScreenRect& screen = found != screens.end() ? *found : screens.front();
+    if (found == screens.end()) {
+        r.Left = screen.Left;
+        r.Top = screen.Top;
+    }
+    r.Width = std::clamp<std::int64_t>(r.Width, 1, std::max<std::int64_t>(screen.Width, 1));
+    r.Height = std::clamp<std::int64_t>(r.Height, 1, std::max<std::int64_t>(screen.Height, 1));
+    r.Left = std::clamp(r.Left, screen.Left, screen.Left + screen.Width - r.Width);
+    r.Top = std::clamp(r.Top, screen.Top, screen.Top + screen.Height - r.Height);
+    return r;
 }
 
 }  // namespace pyrolux

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pyrolux {
 
@@ -62,5 +63,30 @@ void WriteStoredSettings(TIniFile& ini, const TStoredSettings& settings);
 inline constexpr const char* kDefaultPreferredEditor = "geany";
 std::string ReadPreferredEditor(const TIniFile& ini);
 void WritePreferredEditor(TIniFile& ini, const std::string& editor);
+
+// A rectangle on the desktop: the window's stored place and size, or a screen's area
+// that windows may use.
+struct TScreenRect {
+    std::int64_t Left = 0;
+    std::int64_t Top = 0;
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+
+    bool operator==(const TScreenRect&) const = default;
+};
+
+// Where the main window opens for the stored Window/pos.x, pos.y, width, height and the
+// available areas of the screens (the primary one first). The stored values may be
+// anything a damaged or hand-edited file holds; the result always fits in an int
+// rectangle and on a screen:
+// - the size is at least `minimum` (and the default 1024 x 768 for a non-positive one)
+//   and at most the area of the screen the window opens on;
+// - the place is kept when the window's top-left 100 x 50 pixels lie on a screen (that
+//   screen is then the window's), otherwise the window opens at the primary screen's
+//   top-left corner; either way it is moved, as little as needed, so that the whole
+//   window is on that screen.
+// Without screens the values are only limited to a sane range.
+TScreenRect FitWindowPlacement(TScreenRect stored, const std::vector<TScreenRect>& screens,
+                               TScreenRect minimum = {0, 0, 200, 150});
 
 }  // namespace pyrolux

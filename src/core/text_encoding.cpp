@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 namespace pyrolux {
 namespace {
@@ -131,6 +132,44 @@ std::string Utf8ToCp1251(std::string_view utf8) {
         const int byte = FromUnicode(c);
         out += byte < 0 ? '?' : static_cast<char>(byte);
         pos += length;
+    }
+    return out;
+}
+
+std::string VisibleText(std::string_view bytes, TLineBreaks lineBreaks) {
+    const std::string text = DecodeText(bytes);
+    std::string out;
+    out.reserve(text.size());
+    char32_t c = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = DecodeOne(text, pos, c);  // always valid: decoded above
+        const char* escape = nullptr;
+        switch (c) {
+            case U'\n': escape = "\\n"; break;
+            case U'\r': escape = "\\r"; break;
+            case U'\t': escape = "\\t"; break;
+            case U'\0': escape = "\\0"; break;
+            default: break;
+        }
+        const bool keep =
+            lineBreaks == TLineBreaks::Kept &&
+            (c == U'\n' || (c == U'\r' && pos + 1 < text.size() && text[pos + 1] == '\n'));
+        if (keep) {
+            out += static_cast<char>(c);
+        } else if (escape != nullptr) {
+            out += escape;
+        } else if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
+            out += hex;
+        } else if (c >= 0x80 && c <= 0x9F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(c));
+            out += hex;
+        } else {
+            out.append(text, pos, length);
+        }
+        pos += length == 0 ? 1 : length;
     }
     return out;
 }

@@ -24,4 +24,17 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 // malformed sequence, becomes "?".
 std::string Utf8ToCp1251(std::string_view utf8);
 
+// How VisibleText treats line breaks.
+enum class TLineBreaks {
+    Escaped,  // shown as \r and \n like every other control character: one line
+    Kept,     // LF and CR LF stay line breaks (a lone CR is escaped)
+};
+
+// Text from a script or a file name made safe to show on a terminal or in a message
+// box: decoded as DecodeText does, with every control character (C0, DEL, C1) shown as
+// a visible escape, so that no escape sequence reaches the terminal and a NUL cuts
+// nothing short: "\n", "\r", "\t", "\0", others "\x1B" (C0 and DEL) or "\u009B" (C1).
+// Everything else, a backslash included, stays as it is.
+std::string VisibleText(std::string_view bytes, TLineBreaks lineBreaks = TLineBreaks::Escaped);
+
 }  // namespace pyrolux

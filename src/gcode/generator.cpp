@@ -3,7 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "core/error.h"
 #include "core/numbers.h"
+#include "core/text_encoding.h"
 #include "gcode/frame.h"
 #include "gcode/output_file.h"
 #include "gcode/postprocessor_file.h"
@@ -185,16 +187,29 @@ std::int64_t WriteProgram(const GcodeJob& job, const PictureGeometry& g,
 }  // namespace
 
 std::vector<std::string> ParameterStatements(const GcodeJob& job, int width, int height) {
+    // The integers go in their decimal form: a field's text becomes script code, so
+    // nothing but a number may pass (a feed rate "300: Do: Loop" would run).
+    const std::string burnTime = IntToStr(StrToInt(job.burnTime));
+    const std::string feedRate = IntToStr(StrToInt(job.feedRate));
+    const std::string passes = IntToStr(StrToInt(job.passes));
     return {
-        "Feedrate =" + job.feedRate,
-        "Burn_time =" + job.burnTime,
+        "Feedrate =" + feedRate,
+        "Burn_time =" + burnTime,
         "Image_Width =" + std::to_string(width),
         "Image_Height =" + std::to_string(height),
         "Pixel_Size =" + job.dotSize,
         "LaserPower =" + std::to_string(job.laserPower),
         std::string("CutContur =") + (job.contourCut ? "-1" : "0"),
-        "CutVal =" + job.passes,
+        "CutVal =" + passes,
     };
+}
+
+void CheckFileExtension(std::string_view extension) {
+    const bool separator = extension.find_first_of("/\\") != std::string_view::npos;
+    const bool nul = extension.find('\0') != std::string_view::npos;
+    if (separator || nul || extension.find("..") != std::string_view::npos)
+        throw Error("The post-processor's FILE_EXTENSION \"" + VisibleText(extension) +
+                    "\" is not a file name extension: it may hold no \"/\", \"\\\", \"..\" or NUL");
 }
 
 PostprocessorSettings EvaluatePostprocessorSettings(ScriptHost& host) {
@@ -212,21 +227,25 @@ GenerationResult GenerateGcode(const GcodeJob& job, const std::filesystem::path&
                                GenerationObserver& observer, const TClock& clock) {
     GenerationResult result;
     try {
-        const std::string text = LoadPostprocessorFile(script);
+        int w = 0;
+        int h = 0;
+        // The file is rewritten only once the script has loaded without an error.
+        LoadPostprocessorFile(script, [&](const std::string& text) {
+            if (&pictures.source != &pictures.work) pictures.source = pictures.work;
+            pictures.sourcePixels.Attach(pictures.source);
 
-        if (&pictures.source != &pictures.work) pictures.source = pictures.work;
-        pictures.sourcePixels.Attach(pictures.source);
+            w = pictures.source.Width();
+            h = pictures.source.Height();
+            StrToFloat(job.dotSize);
+            const std::vector<std::string> statements = ParameterStatements(job, w, h);
 
-        const int w = pictures.source.Width();
-        const int h = pictures.source.Height();
-        const double d = StrToFloat(job.dotSize);
-        StrToInt(job.burnTime);  // only checked: the script gets the text as typed
-        const PictureGeometry g(w, h, d);
-
-        host.SetLanguage("VBScript");
-        for (const std::string& statement : ParameterStatements(job, w, h)) host.AddCode(statement);
-        host.AddCode(text);
+            host.SetLanguage("VBScript");
+            for (const std::string& statement : statements) host.AddCode(statement);
+            host.AddCode(text);
+        });
+        const PictureGeometry g(w, h, StrToFloat(job.dotSize));
         result.settings = EvaluatePostprocessorSettings(host);
+        CheckFileExtension(result.settings.fileExtension);
 
         const std::optional<std::filesystem::path> target = observer.ChooseOutputFile(result.settings);
         if (!target) return result;

@@ -3,12 +3,14 @@
 // order the generator fixes, and the summary figures.
 //
 // GenerateGcode runs a whole generation:
-//   1. loads (and rewrites) the post-processor file;
+//   1. reads the post-processor file;
 //   2. commits the work picture into the source picture and attaches the accessor to
 //      it (a picture less than two rows high fails here);
-//   3. converts the dot size and the burn time;
-//   4. starts an empty module, adds the eight parameter statements and the script;
-//   5. evaluates FILE_EXTENSION, DESCRIPTION, COLOR_MODE, LASER_CUT, NIHROM_MODE;
+//   3. converts the dot size, the burn time, the feed rate and the passes;
+//   4. starts an empty module, adds the eight parameter statements and the script,
+//      and rewrites the script's file once it has loaded;
+//   5. evaluates FILE_EXTENSION (refused when it holds a path), DESCRIPTION,
+//      COLOR_MODE, LASER_CUT, NIHROM_MODE;
 //   6. asks the observer for the output file (the window's save dialog);
 //   7. writes StartNC, one GetPixel result per pixel in scan order, the contour cut if
 //      asked for, and EndNC (after MARKER is added, except in nichrome mode);
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.h"
@@ -103,8 +106,15 @@ struct GenerationResult {
 
 // The eight statements that give the script the job's parameters, in their order:
 // "Feedrate =300", "Burn_time =1", "Image_Width =590", "Image_Height =465",
-// "Pixel_Size =0.2", "LaserPower =255", "CutContur =-1" (or 0), "CutVal =1".
+// "Pixel_Size =0.2", "LaserPower =255", "CutContur =-1" (or 0), "CutVal =1". The burn
+// time, feed rate and passes are converted first ("'%s' is not a valid integer value",
+// in that order) and go in decimal; the dot size goes as typed, so it must have been
+// converted (StrToFloat) before. Nothing but a number reaches the script as code.
 std::vector<std::string> ParameterStatements(const GcodeJob& job, int width, int height);
+
+// Refuses a FILE_EXTENSION that would put the program outside the chosen folder or
+// cut its name short: one holding "/", "\\", ".." or NUL.
+void CheckFileExtension(std::string_view extension);
 
 // Evaluates the post-processor's declared values in the order the generation does.
 PostprocessorSettings EvaluatePostprocessorSettings(ScriptHost& host);

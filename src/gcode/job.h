@@ -1,10 +1,10 @@
 #pragma once
 // The parameters of one G-code job, as the working-parameter controls hold them.
 //
-// The numbers stay the texts the user typed: the script receives them as typed
-// ("Feedrate =" followed by the feed field's text), and the generator converts each
-// one only where it needs the number, with the number module's messages, so that a
-// field that is never needed never fails.
+// The numbers stay the texts the user typed; the generator converts each one with the
+// number module's messages before it hands it to the script ("Feedrate =" followed by
+// the feed rate), since the statements are script code and a text must not run as
+// code.
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,7 @@
 #include "gcode/output_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -9,22 +11,47 @@
 namespace pyrolux {
 namespace {
 
-[[noreturn]] void CannotCreate(const std::filesystem::path& target, int error) {
-    throw Error("Cannot create file \"" + target.string() + "\". " + std::strerror(error));
+// "not a regular file" reads as the sentence after the file's name.
+std::string Capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
 }
 
-// A write-protected program is not replaced, although the rename would be allowed: it
-// was protected to be kept.
+[[noreturn]] void CannotCreate(const std::filesystem::path& target, const std::error_code& reason) {
+    throw Error("Cannot create file \"" + target.string() + "\". " + Capitalised(reason.message()));
+}
+
 PendingFile CreateFile(const std::filesystem::path& target) {
-    if (WriteProtected(target)) CannotCreate(target, EACCES);
+    CheckOutputFile(target);
     try {
         return PendingFile(target, 0666);
     } catch (const std::system_error& e) {
-        CannotCreate(target, e.code().value());
+        CannotCreate(target, e.code());
     }
 }
 
 }  // namespace
+
+void CheckOutputFile(const std::filesystem::path& target) {
+    try {
+        // The folder must be there to hold the file.
+        const std::filesystem::path resolved = ReplacementTarget(target);
+        const std::filesystem::path folder =
+            resolved.has_parent_path() ? resolved.parent_path() : ".";
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0)
+            CannotCreate(target, std::error_code(errno, std::generic_category()));
+        if (!S_ISDIR(info.st_mode))
+            CannotCreate(target, std::make_error_code(std::errc::not_a_directory));
+    } catch (const std::system_error& e) {
+        CannotCreate(target, e.code());
+    }
+    // A write-protected program is not replaced, although the rename would be allowed:
+    // it was protected to be kept.
+    if (WriteProtected(target))
+        CannotCreate(target, std::make_error_code(std::errc::permission_denied));
+}
 
 GcodeOutputFile::GcodeOutputFile(const std::filesystem::path& target)
     : file_(CreateFile(target)), buffer_(new char[kBufferSize]) {}
@@ -73,7 +100,7 @@ void GcodeOutputFile::Commit() {
 
 void GcodeOutputFile::WriteFailed(const std::system_error& e) const {
     throw Error("Cannot write file \"" + Target().string() + "\". " +
-                std::strerror(e.code().value()));
+                Capitalised(e.code().message()));
 }
 
 }  // namespace pyrolux

@@ -5,8 +5,11 @@
 // memory stays the same however long the program gets. The file is written under a
 // temporary name beside the target and takes the target's name only in Commit(): a
 // generation that fails or is cancelled leaves no file behind, and never a truncated
-// program under the name the user asked for. An existing file of that name is
-// replaced by the commit, unless it is write-protected: that is refused at once.
+// program under the name the user asked for; a killed job leaves nothing (see
+// atomic_file.h). An existing file of that name is replaced by the commit, unless it is
+// write-protected or not a regular file (a folder, a device such as /dev/null, a FIFO):
+// that is refused at once. A symbolic link is followed: the file it points to is
+// replaced.
 //
 // Text is written as bytes, unchanged, each line followed by CR LF.
 
@@ -20,6 +23,11 @@
 #include "core/atomic_file.h"
 
 namespace pyrolux {
+
+// Raises what creating the output file would raise for a target that cannot be
+// replaced (a folder, a device, a FIFO, a write-protected file), so that a command can
+// refuse it before its job starts.
+void CheckOutputFile(const std::filesystem::path& target);
 
 class GcodeOutputFile {
 public:

@@ -8,9 +8,10 @@
 namespace pyrolux {
 
 std::string ChoosePostprocessor(ScriptHost& host, const std::filesystem::path& script) {
-    const std::string text = LoadPostprocessorFile(script);
-    host.SetLanguage("VBScript");
-    host.AddCode(text);
+    LoadPostprocessorFile(script, [&](const std::string& text) {
+        host.SetLanguage("VBScript");
+        host.AddCode(text);
+    });
     return host.Eval("DESCRIPTION");
 }
 

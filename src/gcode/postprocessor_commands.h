@@ -11,8 +11,9 @@
 
 namespace pyrolux {
 
-// Choosing a post-processor: loads (and rewrites) its file, starts an empty module,
-// adds the script alone (no parameter statements) and returns the text of its
+// Choosing a post-processor: reads its file, starts an empty module, adds the script
+// alone (no parameter statements), rewrites the file once the script has loaded
+// without an error (LoadPostprocessorFile) and returns the text of its
 // DESCRIPTION (empty when the script has none). The text is the script's bytes; the
 // window decodes it for display.
 std::string ChoosePostprocessor(ScriptHost& host, const std::filesystem::path& script);

@@ -7,12 +7,14 @@
 // so the file never keeps a byte-order mark and always has CR LF line ends. The text
 // handed to the script host is that same content.
 //
-// The rewrite replaces the file atomically: the new content goes to a temporary file
-// beside it, which is then renamed over it, keeping the file's permissions. A crash
-// half-way leaves the old script, never a truncated one. A file whose content is
-// already in that form is left untouched.
+// Only a script is rewritten: the file must be named *.ppc and its text must have
+// loaded into the script host without an error first, so that a text file or a photo
+// named by mistake is never changed. The rewrite replaces the file atomically (see
+// atomic_file.h), keeping its permissions. A crash half-way leaves the old script, never
+// a truncated one. A file whose content is already in that form is left untouched.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,9 +36,18 @@ std::filesystem::path PostprocessorPath(std::string_view choice);
 // removed, each followed by CR LF.
 std::string NormalisePostprocessorText(std::string_view fileContent);
 
-// Reads the script file, rewrites it in the normalised form and returns its text.
-// A missing file raises "File not found"; a file that cannot be read or rewritten
-// (write-protected, or in a folder where no file can be made) "File access denied".
-std::string LoadPostprocessorFile(const std::filesystem::path& path);
+// Whether the file's name ends in ".ppc" (in any case): only such a file is rewritten.
+bool IsPostprocessorFileName(const std::filesystem::path& path);
+
+// Reads the script file (a regular file of at most MaxFileBytes(FileKind::Script)),
+// hands its normalised text to `load` (which adds it to the script host), and once
+// `load` has returned rewrites a *.ppc file in the normalised form; returns the text.
+// Errors of `load` propagate and leave the file as it was.
+// A missing file raises "File not found: "<path>""; a file that cannot be read or
+// rewritten (write-protected, or in a folder where no file can be made) "File access
+// denied: "<path>"". A byte-order mark inside a line, which no script can hold outside
+// a string, raises a message naming the line before `load` runs.
+std::string LoadPostprocessorFile(const std::filesystem::path& path,
+                                  const std::function<void(const std::string& text)>& load);
 
 }  // namespace pyrolux

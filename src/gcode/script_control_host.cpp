@@ -1,9 +1,19 @@
 #include "gcode/script_host.h"
 
+#include <string>
+
 // An interrupt is the user's cancel reaching into a running script: it leaves the host
 // as GenerationCancelled, on which the generator ends the job like on any other cancel.
 
 namespace pyrolux {
+
+std::string ErrorText(const std::exception& error) {
+    const auto* script = dynamic_cast<const vbs::ScriptError*>(&error);
+    if (script == nullptr) return error.what();
+    std::string text = script->Description();
+    if (script->Line() > 0) text += " (line " + std::to_string(script->Line()) + ")";
+    return text;
+}
 
 void ScriptControlHost::SetLanguage(std::string_view language) {
     control_.SetLanguage(language);

@@ -27,6 +27,11 @@ public:
     const char* what() const noexcept override { return "Cancelled"; }
 };
 
+// The whole text of an error for showing: what() for most, but a script's error may
+// hold a NUL (Err.Raise with Chr(0)), which what() would cut short, so its description
+// and line are taken as they are. Show it through VisibleText.
+std::string ErrorText(const std::exception& error);
+
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;

@@ -1,5 +1,7 @@
 #include "gcode/summary.h"
 
+#include "core/text_encoding.h"
+
 namespace pyrolux {
 
 std::filesystem::path OutputPathFor(const std::filesystem::path& chosen, std::string_view extension) {
@@ -21,15 +23,16 @@ std::string SummaryText(const GenerationSummary& s, bool english) {
     const std::string seconds = std::to_string(t.seconds);
     const std::string points = std::to_string(s.points);
     const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+    // The name holds the script's FILE_EXTENSION, which may hold control characters.
+    const std::string name = VisibleText(s.fileName);
     if (english) {
-        return "Programm " + s.fileName + " successfully created !\r\n" +
+        return "Programm " + name + " successfully created !\r\n" +
                "Program creation time: " + minutes + "min. " + seconds + "sec.\r\n" +
                "Number of points in the program: " + points + "pcs.\r\n" +
                "Size of the image:" + size + "pix.";
     }
-    return "Программа " + s.fileName + " успешно создана !\r\n" +
-           "Время создания программы: " + minutes + "мин. " + seconds + "сек.\r\n" +
-           "Кол-во точек в программе: " + points + "шт.\r\n" +
+    return "Программа " + name + " успешно создана !\r\n" + "Время создания программы: " + minutes +
+           "мин. " + seconds + "сек.\r\n" + "Кол-во точек в программе: " + points + "шт.\r\n" +
            "Размер изображения:" + size + "пикс.";
 }
 

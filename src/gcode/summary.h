@@ -33,7 +33,8 @@ struct GenerationSummary {
 };
 
 // The summary message, lines separated by CR LF: Russian while the interface is
-// Russian, otherwise English.
+// Russian, otherwise English. The file name is shown with VisibleText (UTF-8, control
+// characters as visible escapes).
 std::string SummaryText(const GenerationSummary& summary, bool english);
 
 }  // namespace pyrolux

@@ -13,6 +13,7 @@
 
 #include "core/atomic_file.h"
 #include "core/error.h"
+#include "core/file_reading.h"
 
 namespace pyrolux {
 
@@ -336,38 +337,30 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 std::string Reason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-// Closes a file descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and returns close()'s result, so that a write error it reports is seen.
-    int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
+// A run-length picture may rightly be larger than its data could paint (a delta or an
+// early end code leaves the rest at index 0), but not without bound: up to this many
+// pixels (64 MB at 32 bits) any size is taken; a larger one must be one that its data
+// could paint with runs, 255 pixels for every two bytes, so that a file of a hundred
+// bytes cannot cost gigabytes.
+constexpr std::int64_t kRunLengthFreePixels = std::int64_t{4096} * 4096;
 
-private:
-    int fd_;
-};
-
-// No picture file of ours comes near this: a 32-bit BMP at kMaxBitmapPixels is 1 GiB.
-constexpr std::uint64_t kMaxPictureFileBytes = std::uint64_t{1} << 31;
+void CheckRunLengthSize(const BmpLayout& layout, std::span<const std::uint8_t> data) {
+    const std::int64_t pixels = layout.width * layout.height;
+    const std::int64_t paintable =
+        static_cast<std::int64_t>((data.size() - layout.pixelOffset) / 2) * 255;
+    if (pixels > kRunLengthFreePixels && pixels > paintable)
+        Invalid("the picture is too large for its run-length data (" +
+                std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                " pixels from " + std::to_string(data.size() - layout.pixelOffset) + " bytes)");
+}
 
 }  // namespace
 
 TBitmap ReadBmp(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
     const BmpLayout layout = ParseHeaders(data, maxPixels);
     const bool runLength = layout.compression == BI_RLE8 || layout.compression == BI_RLE4;
-    if (!runLength) CheckRowsPresent(layout, data);
-    // A run-length picture may rightly be far larger than its data (a delta or an early
-    // end code leaves the rest at index 0), so only the pixel limit bounds it.
+    if (runLength) CheckRunLengthSize(layout, data);
+    else CheckRowsPresent(layout, data);
     TBitmap bitmap = MakeBitmap(layout, data);
     if (runLength)
         DecodeRle(layout, data, bitmap);
@@ -376,7 +369,10 @@ TBitmap ReadBmp(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
     return bitmap;
 }
 
-TBitmap LoadBmpFile(const std::filesystem::path& path) { return ReadBmp(ReadFileBytes(path)); }
+TBitmap LoadBmpFile(const std::filesystem::path& path) {
+    const std::string bytes = ReadWholeFile(path, FileKind::Picture);
+    return ReadBmp({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
 
 std::vector<std::uint8_t> WriteBmp(const TBitmap& bitmap) {
     if (bitmap.PixelFormat() == TPixelFormat::pfDevice) throw Error("Bitmap format is not supported");
@@ -425,36 +421,6 @@ void SaveBmpFile(const TBitmap& bitmap, const std::filesystem::path& path) {
     WriteFileBytes(path, WriteBmp(bitmap));
 }
 
-std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
-    const std::string name = path.string();
-    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR) throw Error("File not found");
-        if (error == EACCES || error == EPERM) throw Error("File access denied");
-        throw Error("Cannot open file \"" + name + "\": " + Reason(error));
-    }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        throw Error("Cannot open file \"" + name + "\": " + Reason(errno));
-    // Only regular files: a folder cannot be read, and a pipe or device may never end.
-    if (!S_ISREG(info.st_mode)) throw Error("Cannot open file \"" + name + "\": not a regular file");
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxPictureFileBytes)
-        throw Error("Cannot open file \"" + name + "\": the file is too large");
-
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw Error("Cannot read file \"" + name + "\": " + Reason(errno));
-        if (got == 0) break;  // the file became shorter while it was read
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return bytes;
-}
-
 // The file is replaced in one step (a temporary file beside it, then a rename), so a
 // failed save never destroys the picture that was there before.
 void WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
@@ -463,7 +429,7 @@ void WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint
     try {
         ReplaceFileContent(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     } catch (const std::system_error& e) {
-        throw Error("Cannot create file \"" + name + "\": " + Reason(e.code().value()));
+        throw Error("Cannot create file \"" + name + "\": " + e.code().message());
     }
 }
 

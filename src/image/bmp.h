@@ -21,9 +21,11 @@
 //   other 16- and 32-bit masks    pfCustom with the file's masks
 //
 // A damaged or hostile file raises pyrolux::Error "Bitmap image is not valid: <why>".
-// The declared size is checked against maxPixels (at most kMaxBitmapPixels) and, for
-// uncompressed data, against the bytes the file really holds before anything is
-// allocated.
+// The declared size is checked against maxPixels (at most kMaxBitmapPixels) and
+// against the bytes the file really holds before anything is allocated: uncompressed
+// data must hold its rows, and run-length data beyond 4096 x 4096 pixels must be able
+// to paint them. Files are read as core/file_reading.h reads pictures (regular files
+// only, with its size limit and messages).
 //
 // Writing uses BITMAPINFOHEADER, bottom-up rows, the palette in full (2, 16 or 256
 // entries) and, for the bit-field layouts (pf16bit, pfCustom), BI_BITFIELDS with the
@@ -45,10 +47,6 @@ std::vector<std::uint8_t> WriteBmp(const TBitmap& bitmap);
 // Writes the file, replacing one that exists.
 void SaveBmpFile(const TBitmap& bitmap, const std::filesystem::path& path);
 
-// The whole content of a picture file. A missing file raises "File not found", one
-// that may not be read "File access denied"; other failures (a folder, a device, a
-// read error) name the path and the reason.
-std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
 // Creates or replaces the file with the bytes; a failure names the path and the reason.
 void WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 

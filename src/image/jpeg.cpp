@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/file_reading.h"
 #include "image/bmp.h"
 #include "image/exif.h"
 #include "image/jpeg_guard.h"
@@ -131,7 +132,20 @@ constexpr JDIMENSION kBatchRows = 64;
 
 }  // namespace
 
-TBitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
+namespace {
+
+// The declared size of a decoded file, and whether its EXIF orientation turned it.
+struct Declared {
+    JDIMENSION width = 0;
+    JDIMENSION height = 0;
+    bool transposed = false;
+};
+
+// Decodes the picture, scaled by 1 / (the denominator `scale` picks for the declared
+// size: 1, 2, 4 or 8).
+template <typename PickDenominator>
+TBitmap Decode(std::span<const std::uint8_t> data, std::int64_t maxPixels, PickDenominator scale,
+               Declared& declared) {
     JpegDecoder decoder;
     jpeg_decompress_struct& cinfo = decoder.cinfo();
     decoder.Check(JpegReadHeader(decoder.session(), data.data(), data.size()));
@@ -140,6 +154,10 @@ TBitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
     if (pixels > std::min(maxPixels, kMaxBitmapPixels))
         throw Error("JPEG image is too large (" + std::to_string(cinfo.image_width) + " x " +
                     std::to_string(cinfo.image_height) + " pixels)");
+    declared.width = cinfo.image_width;
+    declared.height = cinfo.image_height;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = scale(cinfo.image_width, cinfo.image_height);
     // libjpeg converts grey, YCbCr and RGB itself to BGRX, four bytes a pixel, which is
     // the layout of a pf32bit row; four-component files come as CMYK (YCCK converted by
     // libjpeg) and are converted here.
@@ -152,6 +170,7 @@ TBitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
     const JDIMENSION height = cinfo.output_height;
     const int components = cinfo.output_components;
     const bool transposed = orientation >= 5;
+    declared.transposed = transposed;
     TBitmap upright(static_cast<int>(transposed ? height : width),
                     static_cast<int>(transposed ? width : height), TPixelFormat::pf32bit);
     const Placement p = PlacementFor(orientation, upright, width, height);
@@ -204,6 +223,39 @@ TBitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
     return upright;
 }
 
-TBitmap LoadJpegFile(const std::filesystem::path& path) { return DecodeJpeg(ReadFileBytes(path)); }
+}  // namespace
+
+TBitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
+    Declared declared;
+    return Decode(
+        data, maxPixels, [](JDIMENSION, JDIMENSION) { return 1u; }, declared);
+}
+
+TJpegPreview DecodeJpegPreview(std::span<const std::uint8_t> data, int box,
+                               std::int64_t maxPixels) {
+    Declared declared;
+    TJpegPreview preview;
+    preview.picture = Decode(
+        data, maxPixels,
+        [box](JDIMENSION w, JDIMENSION h) {
+            // The smallest picture that still covers the box, to be scaled down smoothly.
+            const JDIMENSION longer = std::max(w, h);
+            unsigned denominator = 8;
+            while (denominator > 1 &&
+                   longer / denominator < static_cast<JDIMENSION>(std::max(box, 1)))
+                denominator /= 2;
+            return denominator;
+        },
+        declared);
+    // The picture is upright; so is its full size.
+    preview.width = static_cast<int>(declared.transposed ? declared.height : declared.width);
+    preview.height = static_cast<int>(declared.transposed ? declared.width : declared.height);
+    return preview;
+}
+
+TBitmap LoadJpegFile(const std::filesystem::path& path) {
+    const std::string bytes = ReadWholeFile(path, FileKind::Picture);
+    return DecodeJpeg({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
 
 }  // namespace pyrolux

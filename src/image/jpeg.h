@@ -23,6 +23,18 @@
 namespace pyrolux {
 
 TBitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t maxPixels = kMaxBitmapPixels);
+
+// A reduced picture for a preview: libjpeg decodes at 1/2, 1/4 or 1/8 of the size
+// (scale_denom), the smallest scale whose longer side still reaches `box` pixels, which
+// costs a fraction of the full decoding. The declared size is checked against maxPixels
+// first, as DecodeJpeg checks it. width and height are the picture's full upright size.
+struct TJpegPreview {
+    TBitmap picture;
+    int width = 0;
+    int height = 0;
+};
+TJpegPreview DecodeJpegPreview(std::span<const std::uint8_t> data, int box,
+                               std::int64_t maxPixels = kMaxBitmapPixels);
 TBitmap LoadJpegFile(const std::filesystem::path& path);
 
 }  // namespace pyrolux

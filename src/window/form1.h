@@ -108,8 +108,12 @@ public:
     // over `maximum` steps (0: a busy bar), its label reading `caption` (UTF-8) if given.
     void ShowProgress(int maximum, const std::string& caption = {});
     // Shows a busy progress window once the work has run `delayMs`: work that ends
-    // sooner leaves the window exactly as it was.
+    // sooner leaves the window exactly as it was. A ShowProgress meanwhile takes its
+    // place.
     void ShowProgressAfter(std::uint64_t delayMs, const std::string& caption);
+    // Hides the progress window (a dialog is about to ask something); no late progress
+    // window appears after this.
+    void HideProgress();
     // Closing the main window during the work asks this first; without a question it
     // stops the work at once.
     void AskBeforeClosing(const std::string& question);

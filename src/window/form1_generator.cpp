@@ -25,9 +25,13 @@
 #include "gcode/generator.h"
 #include "gcode/job.h"
 #include "gcode/picture_colour.h"
+#include "gcode/output_file.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
 #include "gcode/summary.h"
+#include "window/dialogs.h"
+#include "window/form1.h"
+#include "window/form4.h"
 
 namespace pyrolux {
 namespace {
@@ -39,6 +43,10 @@ constexpr TText kReplaceQuestion = {"Файл %1 уже существует. З
                                     "The file %1 already exists. Replace it ?"};
 constexpr TText kCancelled = {"Создание программы прервано, файл не записан.",
                               "Program creation cancelled, no file was written."};
+// The post-processor's top-level code runs before the save dialog; code that runs
+// longer than this gets the progress window with Cancel, as during the scan.
+constexpr std::uint64_t kLoadingProgressDelayMs = 500;
+constexpr TText kLoadingCaption = {"Загружаю постпроцессор...", "Loading the post-processor..."};
 constexpr TText kCloseQuestion = {"Программа ещё создаётся. Прервать создание и закрыть окно ?",
                                   "The program is still being created. Stop it and close the window ?"};
 
@@ -94,12 +102,17 @@ public:
     std::optional<fs::path> ChooseOutputFile(const PostprocessorSettings& settings) override {
         const TFileDialogRequest request{Text(kSaveTitle), "G-code|*." + settings.fileExtension, "",
                                          kGcodeFolder};
+        // The dialog must not hide behind a progress window of the loading.
+        guard_.HideProgress();
         // The file written is the chosen name with the extension appended, so the
         // question about replacing a file is about that name, not the one typed.
         while (!guard_.Cancelled()) {
             const std::optional<fs::path> chosen = dialogs_.SaveFileUnconfirmed(request);
             if (!chosen) return std::nullopt;
             const fs::path target = OutputPathFor(*chosen, settings.fileExtension);
+            // A folder, a device or a pipe of that name is refused before anything is
+            // asked; a replacement would never be allowed.
+            CheckOutputFile(target);
             std::error_code ec;
             if (!fs::exists(target, ec)) return target;
             const QString question =
@@ -188,6 +201,7 @@ void TForm1::btn1Click() {
     // before its outcome is shown.
     TScriptGuard guard(*this);
     guard.DisableWindow();
+    guard.ShowProgressAfter(kLoadingProgressDelayMs, Text(kLoadingCaption));
     guard.AskBeforeClosing(Text(kCloseQuestion));
     TWindowGeneration generation(Environment.Dialogs, *Form4, guard, english);
     const GenerationResult result =

@@ -6,6 +6,7 @@
 // under the script guard, which shows the progress window with Cancel once it has run
 // about half a second.
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -17,16 +18,17 @@
 #include <QLCDNumber>
 #include <QSlider>
 
-#include "window/dialogs.h"
 #include "core/error.h"
-#include "window/form1.h"
+#include "core/file_reading.h"
 #include "core/text_encoding.h"
 #include "gcode/postprocessor_commands.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
-#include "window/editor_launcher.h"
-#include "window/scroll_text.h"
 #include "vbscript/script_control.h"
+#include "window/dialogs.h"
+#include "window/editor_launcher.h"
+#include "window/form1.h"
+#include "window/scroll_text.h"
 
 namespace pyrolux {
 
@@ -80,8 +82,9 @@ void TForm1::cbb1Change() {
         return;
     }
     guard.Finish();
-    // The script's bytes are 8-bit text; the line shows them as the user wrote them.
-    vrscrltxt1->SetCaption(QString::fromStdString(DecodeText(description)));
+    // The script's bytes are 8-bit text; the line shows them as the user wrote them,
+    // control characters as visible escapes.
+    vrscrltxt1->SetCaption(QString::fromStdString(VisibleText(description)));
 }
 
 void TForm1::btn34Click() {
@@ -94,7 +97,7 @@ void TForm1::btn34Click() {
     // An editor or the desktop handed a file that is not there would open nothing, or
     // an empty new file, without a word.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(script, ec)) throw Error("File not found");
+    if (!std::filesystem::is_regular_file(script, ec)) throw Error(FileErrorMessage(ENOENT, "", script));
     if (!OpenInEditor(script, PreferredEditor, Environment.UrlOpener))
         Environment.Dialogs.ShowMessage(
             QString::fromUtf8(Text(kNoEditor)).arg(QString::fromStdString(script.string())).toStdString(),

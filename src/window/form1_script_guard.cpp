@@ -73,10 +73,14 @@ void TScriptGuard::DisableWindow() {
 void TScriptGuard::ShowProgress(int maximum, const std::string& caption) {
     DisableWindow();
     TState& s = *state_;
+    s.LateProgress.reset();
     TForm4& progress = *s.Form.Form4;
     if (!caption.empty()) {
         if (!s.SavedLabel) s.SavedLabel = progress.lbl1->text();
         progress.lbl1->setText(QString::fromStdString(caption));
+    } else if (s.SavedLabel) {
+        // The label of an earlier busy window gives way to the window's own.
+        progress.lbl1->setText(*std::exchange(s.SavedLabel, std::nullopt));
     }
     progress.btn1->setText(QString::fromUtf8(s.Form.Text(kCancelCaption)));
     progress.Start(maximum);
@@ -84,6 +88,12 @@ void TScriptGuard::ShowProgress(int maximum, const std::string& caption) {
 
 void TScriptGuard::ShowProgressAfter(std::uint64_t delayMs, const std::string& caption) {
     state_->LateProgress.emplace(state_->Now() + delayMs, caption);
+}
+
+void TScriptGuard::HideProgress() {
+    TState& s = *state_;
+    s.LateProgress.reset();
+    s.Form.Form4->Finish();
 }
 
 void TScriptGuard::AskBeforeClosing(const std::string& question) { state_->CloseQuestion = question; }

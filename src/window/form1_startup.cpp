@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,18 +29,21 @@
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
-#include "window/dialogs.h"
 #include "core/error.h"
-#include "window/form1.h"
+#include "core/folder_names.h"
 #include "core/inifile.h"
 #include "core/numbers.h"
 #include "core/program_folder.h"
-#include "window/form4.h"
+#include "core/settings.h"
+#include "core/text_encoding.h"
+#include "gcode/script_host.h"
 #include "image/bmp.h"
 #include "image/canvas.h"
 #include "image/view.h"
-#include "core/folder_names.h"
+#include "window/dialogs.h"
+#include "window/form1.h"
 #include "window/form3.h"
+#include "window/form4.h"
 #include "window/picture_area.h"
 #include "window/scroll_text.h"
 #include "window/status_line.h"
@@ -110,7 +116,10 @@ TForm1::TForm1(TFormEnvironment environment) : Environment(environment) {
 TForm1::~TForm1() = default;
 
 void TForm1::ShowError(const std::exception& error) {
-    Environment.Dialogs.ShowMessage(error.what(), TMessageKind::Error);
+    // Script errors carry the script's own text: control characters are shown, not
+    // obeyed, and a NUL cuts nothing short.
+    Environment.Dialogs.ShowMessage(VisibleText(ErrorText(error), TLineBreaks::Kept),
+                                    TMessageKind::Error);
 }
 
 void TForm1::FormCreate() {
@@ -219,7 +228,7 @@ void TForm1::ReadSettings() {
         QSignalBlocker quiet(cbb1);
         cbb1->setEditText(QString::fromStdString(s.PostProcessor));
     }
-    vrscrltxt1->SetCaption(QString::fromStdString(s.Description));
+    vrscrltxt1->SetCaption(QString::fromStdString(VisibleText(s.Description)));
     chk2->setChecked(s.ContourCut);
     edt14->setText(QString::fromStdString(s.Passes));
     ApplyWindowPlacement(s);
@@ -260,16 +269,26 @@ void TForm1::WriteZeroPoint(TIniFile& ini) const {
 }
 
 void TForm1::ApplyWindowPlacement(const TStoredSettings& s) {
-    QRect wanted(s.WindowLeft, s.WindowTop, s.WindowWidth, s.WindowHeight);
-    move(wanted.topLeft());
-    resize(wanted.size());
-    // A place on a screen that is no longer there would leave the window out of reach:
-    // it then opens at the top-left corner of the primary screen.
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    bool visible = screens.isEmpty() || std::any_of(screens.begin(), screens.end(), [&](QScreen* screen) {
-                       return screen->availableGeometry().intersects(QRect(wanted.topLeft(), QSize(100, 50)));
-                   });
-    if (!visible) move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+    // The stored values may be anything a damaged file holds: a place on a screen that
+    // is no longer there would leave the window out of reach, a size beyond the screen
+    // would make every picture's view fail, and huge numbers would overflow QRect. The
+    // window is fitted onto the screens (the primary one first).
+    std::vector<TScreenRect> screens;
+    QList<QScreen*> all = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        all.removeAll(primary);
+        all.prepend(primary);
+    }
+    for (const QScreen* screen : all) {
+        const QRect area = screen->availableGeometry();
+        screens.push_back({area.x(), area.y(), area.width(), area.height()});
+    }
+    const QSize least = minimumSize();
+    const TScreenRect fitted =
+        FitWindowPlacement({s.WindowLeft, s.WindowTop, s.WindowWidth, s.WindowHeight}, screens,
+                           {0, 0, std::max(least.width(), 1), std::max(least.height(), 1)});
+    move(static_cast<int>(fitted.Left), static_cast<int>(fitted.Top));
+    resize(static_cast<int>(fitted.Width), static_cast<int>(fitted.Height));
 }
 
 TStoredSettings TForm1::CollectSettings(const TIniFile& stored) const {
@@ -308,7 +327,10 @@ void TForm1::WriteSettings() {
     WebLinks.Save(ini);
     WritePreferredEditor(ini, PreferredEditor);
     Environment.Dialogs.Folders().Save(ini);
-    ini.UpdateFile();
+    // A write-protected file (or one that could not be read) is left as it is; at the
+    // program's end there is no window left to say so in.
+    if (const std::optional<std::string> why = ini.UpdateFile())
+        std::fprintf(stderr, "Pyrolux: %s\n", VisibleText(*why).c_str());
 }
 
 void TForm1::DisableCommandsAtStart() {

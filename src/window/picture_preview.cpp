@@ -1,18 +1,21 @@
 #include "window/picture_preview.h"
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <string>
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/file_reading.h"
 #include "image/bmp.h"
-#include "image/view.h"
+#include "image/jpeg.h"
 #include "image/picture_file.h"
+#include "image/view.h"
 
 namespace pyrolux {
 namespace {
@@ -37,20 +40,24 @@ QImage ReadBmpPreview(const QString& path, QSize& size) {
     }
 }
 
-// A JPEG file is decoded straight to the reduced size (libjpeg scales while it decodes),
-// upright as its EXIF orientation asks, like the full decoder.
+// A JPEG file is decoded straight to a reduced size (libjpeg scales by 1/2, 1/4 or 1/8
+// while it decodes), upright as its EXIF orientation asks, by the program's own decoder:
+// a file declaring a picture larger than opening would take shows nothing, and costs
+// nothing.
 QImage ReadJpegPreview(const QString& path, QSize& size) {
-    QImageReader reader(path, "jpeg");
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (!stored.isValid()) return {};
-    reader.setScaledSize(Fitted(stored));
-    QImage image = reader.read();
-    if (image.isNull()) return {};
-    size = reader.transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed()
-                                                                             : stored;
-    return image;
+    try {
+        const std::string bytes =
+            ReadWholeFile(std::filesystem::path(path.toStdString()), FileKind::Picture);
+        const TJpegPreview preview =
+            DecodeJpegPreview({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                              TPicturePreview::kBoxSize);
+        size = QSize(preview.width, preview.height);
+        const QImage reduced = ViewImage(preview.picture);
+        return reduced.scaled(Fitted(reduced.size()), Qt::KeepAspectRatio,
+                              Qt::SmoothTransformation);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 }  // namespace

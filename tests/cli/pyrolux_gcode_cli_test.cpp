@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +96,17 @@ protected:
     }
 
     Outcome RunProgram(const std::vector<std::string>& args) { return Wait(Start(args)); }
+
+    // Whether the program's job has begun: it holds its output file open (unnamed, or
+    // under a temporary name) in the work folder.
+    bool JobStarted(pid_t pid) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!testing::OpenFileSizesIn(pid, work.Path()).empty()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
 
     // A picture of w x h dots, black on the left half, white on the right.
     std::filesystem::path Picture(const std::string& name, int w = 4, int h = 3) {
@@ -285,9 +298,11 @@ TEST_F(Cli, FailuresAreOneLineAndExitStatusOne) {
         std::string message;
     };
     const Case cases[] = {
-        {{(work / "missing.bmp").string(), "-p", failing.string()}, "missing.bmp: File not found"},
+        {{(work / "missing.bmp").string(), "-p", failing.string()},
+         "File not found: \"" + (work / "missing.bmp").string() + "\""},
         {{picture.string(), "-p", "No Such Machine"}, "no post-processor"},
-        {{picture.string(), "-p", failing.string()}, "Invalid procedure call or argument"},
+        {{picture.string(), "-p", failing.string()},
+         failing.string() + ": Invalid procedure call or argument"},
         {{picture.string(), "-p", bmpOut.string()}, "would replace the picture"},
         {{picture.string(), "-p", failing.string(), "-o", picture.string()},
          "would replace the picture; choose another with -o"},
@@ -326,14 +341,7 @@ TEST_F(Cli, CtrlCStopsTheJobAndLeavesNoFile) {
     // Ctrl-C, a kill, and the terminal closing, each while a script call runs.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         const pid_t pid = Start({picture.string(), "-p", endless.string()});
-        // The job has begun once its temporary output file exists.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        bool started = false;
-        while (!started && std::chrono::steady_clock::now() < deadline) {
-            for (const std::string& name : work.Names()) started |= name.ends_with(".part");
-            if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(started) << signal;
+        EXPECT_TRUE(JobStarted(pid)) << signal;
         ::kill(pid, signal);
         const Outcome o = Wait(pid);
         EXPECT_EQ(signal, o.signal) << "ends through the signal, status " << o.status;
@@ -403,6 +411,144 @@ TEST_F(Cli, VignetteFadesThePictureBeforeTheScriptSeesIt) {
         EXPECT_EQ(2, o.status) << b.value;
         EXPECT_NE(std::string::npos, o.err.find(b.message)) << o.err;
     }
+}
+
+const char* const kEndless =
+    "FILE_EXTENSION = \"nc\"\r\n"
+    "Function GetPixel(x, y, v)\r\n"
+    "  Do\r\n"
+    "  Loop\r\n"
+    "End Function\r\n";
+
+TEST_F(Cli, AKilledJobLeavesNoFileAtAll) {
+    const auto picture = Picture("a.bmp");
+    const auto endless = Script("endless.ppc", kEndless);
+    const pid_t pid = Start({picture.string(), "-p", endless.string()});
+    ASSERT_TRUE(JobStarted(pid));
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(SIGKILL, Wait(pid).signal);
+    EXPECT_EQ((std::vector<std::string>{"a.bmp", "endless.ppc"}), work.Names())
+        << "not even a hidden file";
+}
+
+TEST_F(Cli, AnOutputThatIsNoRegularFileIsRefusedBeforeTheJob) {
+    const auto picture = Picture("a.bmp");
+    const auto script = Grbl();
+    const auto folder = work / "folder";
+    std::filesystem::create_directory(folder);
+    const auto fifo = work / "fifo";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0644));
+    std::filesystem::create_symlink(fifo, work / "to-fifo");
+    std::filesystem::create_symlink("/dev/null", work / "to-null");
+    std::filesystem::create_symlink(work / "nothing", work / "dangling");
+    struct Case {
+        std::filesystem::path output;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {folder, "Is a directory"},
+        {fifo, "Not a regular file (a device, a pipe or a socket)"},
+        {work / "to-fifo", "Not a regular file (a device, a pipe or a socket)"},
+        {work / "to-null", "Not a regular file (a device, a pipe or a socket)"},
+        {work / "dangling", "A symbolic link to a file that does not exist"},
+        {work / "missing" / "a.nc", "No such file or directory"},
+        {picture / "a.nc", "Not a directory"},
+    };
+    // Only the superuser may make a device; this one is a second /dev/null.
+    const auto device = work / "null";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+        cases.push_back({device, "Not a regular file (a device, a pipe or a socket)"});
+    for (const Case& c : cases) {
+        // The picture does not exist: a check after loading it would not be reached.
+        const Outcome o = RunProgram(
+            {(work / "missing.bmp").string(), "-p", script.string(), "-o", c.output.string()});
+        EXPECT_EQ(1, o.status) << c.output;
+        EXPECT_EQ(
+            "pyrolux-gcode: Cannot create file \"" + c.output.string() + "\". " + c.reason + "\n",
+            o.err);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(work / "to-null"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    if (std::filesystem::exists(device)) {
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
+    }
+}
+
+TEST_F(Cli, AnOutputThroughASymbolicLinkReplacesTheFileItPointsTo) {
+    const auto picture = Picture("a.bmp");
+    const auto real = work / "real.nc";
+    WriteFile(real, "old");
+    std::filesystem::create_symlink("real.nc", work / "link.nc");
+    const Outcome o =
+        RunProgram({picture.string(), "-p", Grbl().string(), "-o", (work / "link.nc").string()});
+    ASSERT_EQ(0, o.status) << o.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(work / "link.nc"));
+    EXPECT_NE("old", ReadFile(real));
+    EXPECT_NE(std::string::npos, ReadFile(real).find("G0 X"))
+        << "the program went to the link's file";
+}
+
+TEST_F(Cli, FilesThatWereOnlyToBeReadStayUnchanged) {
+    const auto picture = Picture("a.bmp");
+    const std::string pictureBytes = ReadFile(picture);
+    // A text file that is valid VBScript with LF line ends, a text file that is not, a photo
+    // given as the post-processor, and the script as its own output.
+    const std::string valid = "FILE_EXTENSION = \"nc\"\nFunction GetPixel(x, y, v)\nEnd Function\n";
+    const auto note = Script("note.txt", valid);
+    const auto notes = Script("notes.txt", "buy milk\nand eggs\n");
+    const auto script = Script("x.ppc", valid);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{picture.string(), "-p", note.string(), "-o", (work / "out.nc").string()}, 0, ""},
+        {{picture.string(), "-p", notes.string()}, 1, notes.string() + ": "},
+        {{picture.string(), "-p", picture.string()}, 1, picture.string() + ": "},
+        {{picture.string(), "-p", script.string(), "-o", script.string()},
+         1,
+         "the output " + script.string() +
+             " would replace the post-processor; choose another with -o"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = RunProgram(c.args);
+        EXPECT_EQ(c.status, o.status) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find(c.message)) << o.err;
+    }
+    EXPECT_EQ(valid, ReadFile(note)) << "it loaded, but is not named .ppc";
+    EXPECT_EQ("buy milk\nand eggs\n", ReadFile(notes));
+    EXPECT_EQ(pictureBytes, ReadFile(picture));
+    EXPECT_EQ(valid, ReadFile(script)) << "refused before the script was loaded";
+}
+
+TEST_F(Cli, ScriptTextReachesTheTerminalOnlyAsVisibleEscapes) {
+    const auto picture = Picture("a.bmp");
+    const auto raising =
+        Script("raising.ppc",
+               "FILE_EXTENSION = \"nc\"\r\n"
+               "Function GetPixel(x, y, v)\r\n"
+               "  Err.Raise 5, , \"bad\" & Chr(27) & \"[2J\" & Chr(0) & \"x\" & vbCrLf & \"y\"\r\n"
+               "End Function\r\n");
+    const Outcome failed = RunProgram({picture.string(), "-p", raising.string()});
+    EXPECT_EQ(1, failed.status);
+    EXPECT_EQ(std::string::npos, failed.err.find('\x1B')) << failed.err;
+    EXPECT_NE(std::string::npos, failed.err.find(raising.string() + ": bad\\x1B[2J\\0x\\r\\ny"))
+        << failed.err;
+    EXPECT_EQ(1, std::count(failed.err.begin(), failed.err.end(), '\n')) << failed.err;
+
+    const auto escaping =
+        Script("escaping.ppc",
+               "FILE_EXTENSION = \"n\" & Chr(27) & \"]0;x\" & Chr(7) & \"c\"\r\n"
+               "Function GetPixel(x, y, v)\r\n  GetPixel = \"\"\r\nEnd Function\r\n");
+    const Outcome written = RunProgram({picture.string(), "-p", escaping.string()});
+    ASSERT_EQ(0, written.status) << written.err;
+    EXPECT_NE(std::string::npos,
+              written.out.find("Programm a.n\\x1B]0;x\\x07c successfully created !"))
+        << written.out;
+    EXPECT_EQ(std::string::npos, written.out.find('\x1B'));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // pyrolux-script, run as a program: operands in order, argument types, output lines,
 // errors on standard error with exit code 1.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,8 +20,11 @@ struct Result {
 };
 
 // Runs the tool with a shell-quoted argument string; standard error joins the output.
-Result RunTool(const std::string& arguments) {
-    std::string command = std::string("'") + PYROLUX_BIN_DIR + "/pyrolux-script' " + arguments + " 2>&1";
+// With a time limit, a tool that hangs is stopped (and its test fails) after it.
+Result RunTool(const std::string& arguments, int timeLimitSeconds = 0) {
+    const std::string limit =
+        timeLimitSeconds > 0 ? "timeout " + std::to_string(timeLimitSeconds) + " " : "";
+    std::string command = limit + "'" + PYROLUX_BIN_DIR + "/pyrolux-script' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     Result r{-1, ""};
     if (!pipe) return r;
@@ -80,6 +86,40 @@ TEST(ScriptTool, CtrlCInterruptsARunawayScript) {
     std::filesystem::remove(out);
     EXPECT_NE(std::string::npos, r.out.find("pyrolux-script: interrupted")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("status 130")) << r.out;
+}
+
+TEST(ScriptTool, ReadsOnlyRegularFilesOfAScriptsSize) {
+    // Each would hang or fill the memory if it were read; `timeout` ends a regression.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("pyrolux_script_files_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto fifo = folder / "fifo.ppc";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0644));
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.ppc");
+    struct Case {
+        std::filesystem::path file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {fifo, "Cannot open file \"" + fifo.string() + "\": not a regular file"},
+        {folder / "zero.ppc",
+         "Cannot open file \"" + (folder / "zero.ppc").string() + "\": not a regular file"},
+        {folder, "Cannot open file \"" + folder.string() + "\": not a regular file"},
+        {folder / "none.ppc", "File not found: \"" + (folder / "none.ppc").string() + "\""},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunTool("'" + c.file.string() + "'", 30);
+        EXPECT_EQ(1, r.status) << c.file;
+        EXPECT_EQ("pyrolux-script: " + c.message + "\n", r.out);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ScriptTool, AnErrorTextReachesTheTerminalOnlyAsVisibleEscapes) {
+    const Result r =
+        RunTool("-c 'Err.Raise 5, , \"a\" & Chr(27) & \"[2J\" & Chr(0) & \"b\" & vbLf & \"c\"'");
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("error 5: a\\x1B[2J\\0b\\nc (line 1)\n", r.out);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,54 @@ TEST_F(IniFileTest, FailedUpdateRaisesAndLeavesNoTemporaryFile) {
         EXPECT_THAT(FolderEntries(), ::testing::UnorderedElementsAre("plain", "Pyrolux.ini"));
     }
     EXPECT_TRUE(fs::is_empty(folder_ / "Pyrolux.ini"));
+}
+
+TEST_F(IniFileTest, AFileThatWasNotReadOrIsWriteProtectedIsLeftAsItIs) {
+    // A write-protected file is protected also from the superuser: no write bit is set.
+    const fs::path locked = Write("locked.ini", "[Point]\nmm=0.5\n");
+    ::chmod(locked.c_str(), 0444);
+    // Larger than a settings file may be: reading it would lose it on writing.
+    const fs::path large = Write("large.ini", "[Point]\nmm=0.5\n" + std::string(1 << 20, ';'));
+    struct Case {
+        fs::path path;
+        std::string why;
+    };
+    const Case cases[] = {
+        {locked, locked.string() + " is write-protected; the settings were not saved"},
+        {large, "Cannot open file \"" + large.string() +
+                    "\": the file is larger than 1 MB; the settings were not saved"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = Read(c.path);
+        TIniFile ini(c.path);
+        ini.WriteString("Point", "mm", "0.2");
+        EXPECT_EQ(ini.UpdateFile(), std::optional<std::string>(c.why));
+        EXPECT_EQ(Read(c.path), before) << c.path;
+    }
+    TIniFile fresh(folder_ / "new.ini");
+    fresh.WriteString("Point", "mm", "0.2");
+    EXPECT_EQ(fresh.UpdateFile(), std::nullopt);
+}
+
+TEST_F(IniFileTest, APipeOrADeviceIsNeitherReadNorReplaced) {
+    const fs::path fifo = folder_ / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", folder_ / "zero.ini");
+    ::alarm(30);  // reading either would never end
+    for (const fs::path& path : {fifo, folder_ / "zero.ini"}) {
+        TIniFile ini(path);
+        EXPECT_TRUE(ini.Lines().empty());
+        ini.WriteString("Point", "mm", "0.2");
+        try {
+            (void)ini.UpdateFile();
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const pyrolux::Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + path.string());
+        }
+    }
+    ::alarm(0);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "zero.ini"));
 }
 
 }  // namespace

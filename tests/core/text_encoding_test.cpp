@@ -82,4 +82,27 @@ TEST(TextEncoding, EveryByteSurvivesTheRoundTrip) {
     EXPECT_EQ(pyrolux::Cp1251ToUtf8(kCp1251), kUtf8);
 }
 
+TEST(VisibleText, ShowsControlCharactersAsEscapes) {
+    using pyrolux::TLineBreaks;
+    using pyrolux::VisibleText;
+    struct Case {
+        std::string in;
+        TLineBreaks breaks;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain \\ text", TLineBreaks::Escaped, "plain \\ text"},
+        {"\x1B[31mred", TLineBreaks::Escaped, "\\x1B[31mred"},
+        {std::string("a\0b", 3), TLineBreaks::Escaped, "a\\0b"},
+        {"a\r\nb\tc\x7F", TLineBreaks::Escaped, "a\\r\\nb\\tc\\x7F"},
+        {"a\r\nb\nc\rd", TLineBreaks::Kept, "a\r\nb\nc\\rd"},
+        {"\xC2\x9B"
+         "2J",
+         TLineBreaks::Escaped, "\\u009B2J"},            // the one-character CSI
+        {"\xF0\xE5\xE7", TLineBreaks::Escaped, "рез"},  // Windows-1251
+        {"Готово \xE2\x9C\x93", TLineBreaks::Escaped, "Готово \xE2\x9C\x93"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.out, VisibleText(c.in, c.breaks)) << c.in;
+}
+
 }  // namespace

@@ -42,7 +42,13 @@ public:
     void SetLanguage(std::string_view language) override {
         log.push_back("SetLanguage " + std::string(language));
     }
-    void AddCode(std::string_view code) override { log.push_back("AddCode " + std::string(code)); }
+    // Called with every piece of code after it is logged; may throw, as a compile error does.
+    std::function<void(std::string_view)> onAddCode;
+
+    void AddCode(std::string_view code) override {
+        log.push_back("AddCode " + std::string(code));
+        if (onAddCode) onAddCode(code);
+    }
     std::string Eval(std::string_view expression) override {
         log.push_back("Eval " + std::string(expression));
         const auto it = values.find(std::string(expression));

@@ -135,9 +135,87 @@ TEST(ParameterStatements, FollowTheirLiteralsWithoutABlank) {
                                         "CutContur =-1", "CutVal =1"}),
               ParameterStatements(job, 590, 465));
     job.contourCut = false;
-    job.feedRate = " 1e3";
     EXPECT_EQ("CutContur =0", ParameterStatements(job, 1, 1)[6]);
-    EXPECT_EQ("Feedrate = 1e3", ParameterStatements(job, 1, 1)[0]) << "texts go as typed";
+    job.dotSize = " 1e-1";
+    EXPECT_EQ("Pixel_Size = 1e-1", ParameterStatements(job, 1, 1)[4])
+        << "the dot size goes as typed";
+    job.feedRate = " 0300";
+    job.burnTime = "$10";
+    job.passes = "+2";
+    const auto statements = ParameterStatements(job, 1, 1);
+    EXPECT_EQ("Feedrate =300", statements[0]) << "integers go in decimal";
+    EXPECT_EQ("Burn_time =16", statements[1]);
+    EXPECT_EQ("CutVal =2", statements[7]);
+}
+
+TEST_F(GeneratorTest, TheScriptIsRewrittenOnlyOnceItHasLoaded) {
+    const std::string original = ReadFile(script);
+    host.onAddCode = [](std::string_view code) {
+        if (code.starts_with("' test script")) throw std::runtime_error("Syntax error (line 2)");
+    };
+    EXPECT_THROW(Generate(), std::runtime_error);
+    EXPECT_EQ(original, ReadFile(script)) << "a script that failed to load is left as it was";
+
+    host = FakeScriptHost();
+    ASSERT_EQ(GenerationOutcome::Written, Generate().outcome);
+    EXPECT_EQ("' test script\r\nFunction GetPixel(a)\r\n", ReadFile(script));
+}
+
+TEST_F(GeneratorTest, AFieldThatIsNoIntegerNeverReachesTheScript) {
+    // A feed rate or a number of passes typed (or read from the settings file) as code
+    // would run in the script: it is refused before anything is added, contour cut or not.
+    struct Case {
+        const char* feed;
+        const char* passes;
+        bool contour;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"300: Do: Loop", "1", false, "'300: Do: Loop' is not a valid integer value"},
+        {"300", "1\r\nDo\r\nLoop", false, "'1\r\nDo\r\nLoop' is not a valid integer value"},
+        {"1e3", "1", true, "'1e3' is not a valid integer value"},
+        {"300", "x", true, "'x' is not a valid integer value"},
+        {"3.5", "1", true, "'3.5' is not a valid integer value"},
+    };
+    for (const Case& c : cases) {
+        host = FakeScriptHost();
+        job.feedRate = c.feed;
+        job.passes = c.passes;
+        job.contourCut = c.contour;
+        try {
+            Generate();
+            ADD_FAILURE() << "no error for " << c.feed << " / " << c.passes;
+        } catch (const Error& e) {
+            EXPECT_STREQ(c.message, e.what());
+        }
+        EXPECT_TRUE(host.log.empty()) << "nothing added for " << c.message;
+        EXPECT_TRUE(observer.asked.empty());
+        EXPECT_EQ(std::vector<std::string>{"test.ppc"}, folder.Names());
+    }
+}
+
+TEST_F(GeneratorTest, AFileExtensionThatIsAPathIsRefusedBeforeTheSaveDialog) {
+    const std::string cases[] = {"/../../etc/x", "nc/x",  "..",
+                                 "a..b",         "..\\x", std::string("nc\0x", 4)};
+    for (const std::string& extension : cases) {
+        host = FakeScriptHost();
+        host.values = {{"FILE_EXTENSION", extension}};
+        observer.asked.clear();
+        try {
+            Generate();
+            ADD_FAILURE() << "no error for " << extension;
+        } catch (const Error& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("The post-processor's FILE_EXTENSION \""))
+                << e.what();
+            EXPECT_EQ(std::string(e.what()).find('\0'), std::string::npos) << "shown visibly";
+        }
+        EXPECT_TRUE(observer.asked.empty()) << extension;
+    }
+    for (const char* fine : {"nc", "", "tap.nc", ".nc"}) {
+        host = FakeScriptHost();
+        host.values = {{"FILE_EXTENSION", fine}};
+        EXPECT_NO_THROW(Generate()) << fine;
+    }
 }
 
 TEST_F(GeneratorTest, TalksToTheHostInTheFixedOrder) {
@@ -331,35 +409,8 @@ TEST_F(GeneratorTest, NoPassesLeaveTheRapidMoveAndTheCutLine) {
     job.contourCut = true;
     for (const char* passes : {"0", "-3"}) {
         job.passes = passes;
-        job.feedRate = "not a number";  // a corner's rapid move takes no feed rate
         ASSERT_EQ(GenerationOutcome::Written, Generate().outcome) << passes;
         EXPECT_EQ("\r\nG00 X0 Y0\r\nM03\r\nend\r\n", ReadFile(output)) << passes;
-    }
-}
-
-TEST_F(GeneratorTest, TheContourCutConvertsItsNumbersWhenItRuns) {
-    job.contourCut = true;
-    struct Case {
-        const char* passes;
-        const char* feed;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"x", "300", "'x' is not a valid integer value"},
-        {"1", "3.5", "'3.5' is not a valid integer value"},
-    };
-    for (const Case& c : cases) {
-        host = FakeScriptHost();
-        job.passes = c.passes;
-        job.feedRate = c.feed;
-        try {
-            Generate();
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_STREQ(c.message, e.what());
-        }
-        EXPECT_EQ(9u, host.RunsOf("GetPixel").size()) << "the scan ran first";
-        EXPECT_TRUE(folder.Names() == std::vector<std::string>{"test.ppc"}) << "no output left";
     }
 }
 
@@ -416,7 +467,7 @@ TEST_F(GeneratorTest, AMissingScriptStopsBeforeTheCommit) {
         GenerateGcode(job, script, {work, source, pixels}, host, observer, clock);
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_STREQ("File not found", e.what());
+        EXPECT_EQ("File not found: \"" + script.string() + "\"", e.what());
     }
     EXPECT_EQ(5, source.Width());
     EXPECT_TRUE(host.log.empty());

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -65,10 +66,10 @@ TEST(GcodeOutputFile, StreamsToTheDiskInsteadOfHoldingTheProgram) {
     GcodeOutputFile out(folder / "job.nc");
     const std::string line(100, 'X');
     for (int i = 0; i < 10000; ++i) out.WriteLine(line);
-    const auto names = folder.Names();
-    ASSERT_EQ(1u, names.size());
-    const auto written = std::filesystem::file_size(folder / names[0]);
-    EXPECT_GT(written, 10000u * 102u - (1u << 16) - 1) << "at most one buffer is held back";
+    EXPECT_TRUE(folder.Names().empty()) << "the file has no name yet";
+    const auto sizes = testing::OpenFileSizesIn(::getpid(), folder.Path());
+    ASSERT_EQ(1u, sizes.size());
+    EXPECT_GT(sizes[0], 10000u * 102u - (1u << 16) - 1) << "at most one buffer is held back";
     const std::string longLine(200000, 'Y');
     out.WriteLine(longLine);
     out.Commit();

@@ -43,6 +43,11 @@ TEST(NormalisePostprocessorText, LinesEndInCrLfAndLoseALeadingByteOrderMark) {
     for (const Case& c : cases) EXPECT_EQ(c.text, NormalisePostprocessorText(c.file)) << c.why;
 }
 
+// Loads with a script host that takes any text.
+std::string Load(const std::filesystem::path& path) {
+    return LoadPostprocessorFile(path, [](const std::string&) {});
+}
+
 struct LoadTest : ::testing::Test {
     TempFolder folder;
     std::filesystem::path script = folder / "Mach3 CNC.ppc";
@@ -50,7 +55,7 @@ struct LoadTest : ::testing::Test {
 
 TEST_F(LoadTest, RewritesTheFileWithoutByteOrderMarkAndReturnsItsText) {
     WriteFile(script, kBom + "DESCRIPTION = \"x\"\nFunction StartNC()\n");
-    const std::string text = LoadPostprocessorFile(script);
+    const std::string text = Load(script);
     EXPECT_EQ("DESCRIPTION = \"x\"\r\nFunction StartNC()\r\n", text);
     EXPECT_EQ(text, ReadFile(script));
     EXPECT_EQ(std::vector<std::string>{"Mach3 CNC.ppc"}, folder.Names()) << "no temporary file left";
@@ -58,10 +63,10 @@ TEST_F(LoadTest, RewritesTheFileWithoutByteOrderMarkAndReturnsItsText) {
 
 TEST_F(LoadTest, ASecondLoadLeavesTheFileAsItWas) {
     WriteFile(script, "a\nb");
-    const std::string first = LoadPostprocessorFile(script);
+    const std::string first = Load(script);
     struct stat before {};
     ASSERT_EQ(0, ::stat(script.c_str(), &before));
-    EXPECT_EQ(first, LoadPostprocessorFile(script));
+    EXPECT_EQ(first, Load(script));
     struct stat after {};
     ASSERT_EQ(0, ::stat(script.c_str(), &after));
     EXPECT_EQ("a\r\nb\r\n", ReadFile(script));
@@ -71,7 +76,7 @@ TEST_F(LoadTest, ASecondLoadLeavesTheFileAsItWas) {
 TEST_F(LoadTest, TheRewriteKeepsThePermissions) {
     WriteFile(script, "a\n");
     ASSERT_EQ(0, ::chmod(script.c_str(), 0640));
-    LoadPostprocessorFile(script);
+    Load(script);
     struct stat status {};
     ASSERT_EQ(0, ::stat(script.c_str(), &status));
     EXPECT_EQ(0640u, status.st_mode & 07777);
@@ -83,7 +88,7 @@ TEST_F(LoadTest, TheRewriteKeepsTheOwner) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser";
     WriteFile(script, "a\n");
     ASSERT_EQ(0, ::chown(script.c_str(), 4321, 4322));
-    LoadPostprocessorFile(script);
+    Load(script);
     struct stat status {};
     ASSERT_EQ(0, ::stat(script.c_str(), &status));
     EXPECT_EQ(4321u, status.st_uid);
@@ -95,17 +100,17 @@ TEST_F(LoadTest, ASymbolicLinkStaysALinkToTheRewrittenFile) {
     const auto real = folder / "real.ppc";
     WriteFile(real, "a\n");
     std::filesystem::create_symlink(real, script);
-    EXPECT_EQ("a\r\n", LoadPostprocessorFile(script));
+    EXPECT_EQ("a\r\n", Load(script));
     EXPECT_TRUE(std::filesystem::is_symlink(script));
     EXPECT_EQ("a\r\n", ReadFile(real));
 }
 
 TEST_F(LoadTest, AMissingFileIsNotFound) {
     try {
-        LoadPostprocessorFile(folder / "none.ppc");
+        Load(folder / "none.ppc");
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_STREQ("File not found", e.what());
+        EXPECT_EQ("File not found: \"" + (folder / "none.ppc").string() + "\"", e.what());
     }
 }
 
@@ -113,17 +118,105 @@ TEST_F(LoadTest, AWriteProtectedFileIsDeniedAndStaysUnchanged) {
     WriteFile(script, kBom + "a\n");
     ASSERT_EQ(0, ::chmod(script.c_str(), 0444));
     try {
-        LoadPostprocessorFile(script);
+        Load(script);
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_STREQ("File access denied", e.what());
+        EXPECT_EQ("File access denied: \"" + script.string() + "\"", e.what());
     }
     EXPECT_EQ(kBom + "a\n", ReadFile(script));
 }
 
 TEST_F(LoadTest, AFolderInPlaceOfTheFileIsDenied) {
     std::filesystem::create_directory(script);
-    EXPECT_THROW(LoadPostprocessorFile(script), Error);
+    EXPECT_THROW(Load(script), Error);
+}
+
+TEST_F(LoadTest, AScriptThatFailsToLoadIsLeftAsItWas) {
+    const std::string original = kBom + "Function GetPixel(\n";
+    WriteFile(script, original);
+    std::string handed;
+    EXPECT_THROW(LoadPostprocessorFile(script,
+                                       [&](const std::string& text) {
+                                           handed = text;
+                                           throw Error("Syntax error (line 1)");
+                                       }),
+                 Error);
+    EXPECT_EQ("Function GetPixel(\r\n", handed) << "the host gets the normalised text";
+    EXPECT_EQ(original, ReadFile(script)) << "rewritten only after a load without error";
+}
+
+TEST_F(LoadTest, OnlyAFileNamedPpcIsRewritten) {
+    // Names given by mistake on the command line: the text file and the photo loaded
+    // (here the host takes anything) but are never changed.
+    for (const char* name : {"notes.txt", "photo.jpg", "script.ppc.bak", "noextension"}) {
+        const auto path = folder / name;
+        WriteFile(path, "a\nb\n");
+        EXPECT_EQ("a\r\nb\r\n", Load(path)) << name;
+        EXPECT_EQ("a\nb\n", ReadFile(path)) << name;
+    }
+    const auto upper = folder / "GRBL.PPC";
+    WriteFile(upper, "a\n");
+    Load(upper);
+    EXPECT_EQ("a\r\n", ReadFile(upper)) << "the extension in any case";
+}
+
+TEST_F(LoadTest, AByteOrderMarkInsideALineIsNamedBeforeTheScriptRuns) {
+    struct Case {
+        std::string text;
+        std::size_t line;  // 0: loads
+    };
+    const Case cases[] = {
+        {"a = 1\nb = 2" + kBom + "\n", 2},  {"  " + kBom + "x = 1\n", 1},
+        {"x = 1 : " + kBom + "y = 2\n", 1}, {kBom + "x = 1\n", 0},  // at the line's start: removed
+        {"s = \"" + kBom + "\"\n", 0},                              // inside a string
+        {"s = \"a\"\"" + kBom + "\"\n", 0},  // after a doubled quote, still inside
+        {"x = 1 ' " + kBom + "\n", 0},       // in a comment
+        {"Rem " + kBom + "\n", 0},          {"x = 1 : rem " + kBom + "\n", 0},
+        {"Remark = 1" + kBom + "\n", 1},  // a name that starts with Rem
+    };
+    for (const Case& c : cases) {
+        WriteFile(script, c.text);
+        bool loaded = false;
+        try {
+            LoadPostprocessorFile(script, [&](const std::string&) { loaded = true; });
+            EXPECT_EQ(0u, c.line) << c.text;
+        } catch (const Error& e) {
+            EXPECT_EQ(
+                "Line " + std::to_string(c.line) + " of \"" + script.string() +
+                    "\" holds a byte-order mark (the bytes EF BB BF) inside the line, which is "
+                    "not VBScript; remove it in a text editor",
+                e.what())
+                << c.text;
+        }
+        EXPECT_EQ(c.line == 0, loaded) << c.text;
+    }
+}
+
+TEST_F(LoadTest, OnlyARegularFileOfAScriptsSizeIsRead) {
+    // A FIFO would block the read (and its open) for ever; each case must end at once.
+    ASSERT_EQ(0, ::mkfifo((folder / "fifo.ppc").c_str(), 0644));
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.ppc");
+    WriteFile(folder / "huge.ppc", std::string(4 * 1024 * 1024 + 1, '\''));
+    struct Case {
+        const char* name;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"fifo.ppc", "not a regular file"},
+        {"zero.ppc", "not a regular file"},
+        {"huge.ppc", "the file is larger than 4 MB"},
+    };
+    ::alarm(30);
+    for (const Case& c : cases) {
+        const auto path = folder / c.name;
+        try {
+            Load(path);
+            ADD_FAILURE() << c.name;
+        } catch (const Error& e) {
+            EXPECT_EQ("Cannot open file \"" + path.string() + "\": " + c.message, e.what());
+        }
+    }
+    ::alarm(0);
 }
 
 TEST(PostprocessorPath, IsTheChoiceInThePostprocessorFolder) {

@@ -34,6 +34,16 @@ TEST(SummaryText, RussianAndEnglishAsTheUserReadsThem) {
               SummaryText(s, true));
 }
 
+TEST(SummaryText, ShowsTheScriptsControlCharactersInTheNameVisibly) {
+    GenerationSummary s;
+    s.fileName =
+        "job.n\x1B]0;title\x07"
+        "c";
+    const std::string text = SummaryText(s, true);
+    EXPECT_TRUE(text.starts_with("Programm job.n\\x1B]0;title\\x07c successfully created !\r\n"))
+        << text;
+}
+
 TEST(OutputPathFor, AlwaysAppendsTheExtension) {
     EXPECT_EQ("job.nc.nc", OutputPathFor("job.nc", "nc").string());
     EXPECT_EQ("/home/u/job.tap", OutputPathFor("/home/u/job", "tap").string());

@@ -420,6 +420,47 @@ TEST(JpegDecode, CallerMayLowerThePixelLimit) {
     EXPECT_EQ(MessageOf([&] { DecodeJpeg(colour, 64 * 48 - 1); }), "JPEG image is too large (64 x 48 pixels)");
 }
 
+TEST(JpegPreview, DecodesAtAReducedScaleAndRefusesWhatOpeningRefuses) {
+    // 1/8 of 1600 x 1200 is 200 x 150, which covers the 200-pixel box; a 160-pixel
+    // picture is decoded at full size. A turned photo reports its upright size.
+    struct Case {
+        const char* name;
+        Bytes data;
+        int box;
+        int pictureWidth, pictureHeight;  // what was decoded
+        int width, height;                // the full upright size
+    };
+    const auto grey = [](int w, int h, Bytes app1 = {}) {
+        return Encode({.width = w,
+                       .height = h,
+                       .input = JCS_GRAYSCALE,
+                       .app1 = std::move(app1),
+                       .pixel = Solid({90})});
+    };
+    const Case cases[] = {
+        {"an eighth", grey(1600, 1200), 200, 200, 150, 1600, 1200},
+        {"a quarter", grey(1600, 1200), 300, 400, 300, 1600, 1200},
+        {"small: full size", grey(160, 120), 200, 160, 120, 160, 120},
+        {"turned by EXIF", grey(1600, 800, OrientationExif(6)), 200, 100, 200, 800, 1600},
+    };
+    for (const Case& c : cases) {
+        const TJpegPreview p = DecodeJpegPreview(c.data, c.box);
+        EXPECT_EQ(p.picture.Width(), c.pictureWidth) << c.name;
+        EXPECT_EQ(p.picture.Height(), c.pictureHeight) << c.name;
+        EXPECT_EQ(p.width, c.width) << c.name;
+        EXPECT_EQ(p.height, c.height) << c.name;
+        EXPECT_TRUE(Near(At(p.picture, 0, 0), RGBColor(90, 90, 90), 2)) << c.name;
+    }
+    Bytes huge = Colour();
+    const std::size_t sof = FindMarker(huge, 0xC0);
+    huge[sof + 5] = 0xFD;  // 65000 x 65000: no decoding, reduced or not
+    huge[sof + 6] = 0xE8;
+    huge[sof + 7] = 0xFD;
+    huge[sof + 8] = 0xE8;
+    EXPECT_EQ(MessageOf([&] { DecodeJpegPreview(huge, 200); }),
+              "JPEG image is too large (65000 x 65000 pixels)");
+}
+
 TEST(JpegDecode, RepairableDamageStillGivesThePicture) {
     const Bytes colour = Colour();
     const TBitmap whole = DecodeJpeg(colour);
@@ -470,8 +511,9 @@ TEST(JpegFiles, FixturesLoad) {
 }
 
 TEST(JpegFiles, MissingFile) {
-    EXPECT_EQ(MessageOf([] { LoadJpegFile(std::filesystem::path(PYROLUX_TEST_DATA) / "image" / "missing.jpg"); }),
-              "File not found");
+    const auto missing = std::filesystem::path(PYROLUX_TEST_DATA) / "image" / "missing.jpg";
+    EXPECT_EQ(MessageOf([&] { LoadJpegFile(missing); }),
+              "File not found: \"" + missing.string() + "\"");
 }
 
 }  // namespace

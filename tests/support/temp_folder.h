@@ -2,6 +2,9 @@
 // A fresh folder for one test, removed with everything in it afterwards.
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -56,6 +59,22 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string());
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The sizes of the files that process `pid` holds open in the folder, named or not (an
+// unnamed O_TMPFILE file shows as "<folder>/#<number> (deleted)").
+inline std::vector<std::uintmax_t> OpenFileSizesIn(pid_t pid, const std::filesystem::path& folder) {
+    std::vector<std::uintmax_t> sizes;
+    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(fds, ec)) {
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), ec);
+        if (ec || !target.string().starts_with(folder.string() + "/")) continue;
+        struct stat info {};
+        if (::stat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            sizes.push_back(static_cast<std::uintmax_t>(info.st_size));
+    }
+    return sizes;
 }
 
 }  // namespace pyrolux::testing

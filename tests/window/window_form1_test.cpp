@@ -2,12 +2,17 @@
 // post-processors and elements, the work-size fields and the dot-size spinner,
 // scaling, panning, the status line, the About window and the web links.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,11 +25,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
-#include <gtest/gtest.h>
 
 #include "window/dialogs.h"
 #include "window/form1.h"
@@ -260,6 +265,79 @@ TEST_F(Form1Test, ASettingsFileThatCannotBeWrittenIsReportedAndEndsTheShutDown) 
     f.Command([&] { f.FormDestroy(); });
     EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"Unable to write to " + Ini().string()});
     EXPECT_FALSE(f.Shared.SourceBitmap.Empty()) << "the steps after the failure are skipped";
+}
+
+TEST_F(Form1Test, ADamagedWindowPlacementIsFittedOntoTheScreen) {
+    // Sizes beyond any screen made every start fail; a huge pos.x overflowed QRect.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* window;
+        QPoint pos;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"pos.x=0\npos.y=0\nwidth=2000000000\nheight=2000000000\n", screen.topLeft(),
+         screen.size()},
+        {"pos.x=2147483647\npos.y=-2147483648\nwidth=640\nheight=480\n", screen.topLeft(),
+         QSize(640, 480)},
+        {"pos.x=1800\npos.y=10\nwidth=640\nheight=480\n", QPoint(screen.right() + 1 - 640, 10),
+         QSize(640, 480)},
+        {"pos.x=10\npos.y=10\nwidth=-5\nheight=0\n", QPoint(10, 10), QSize(1024, 768)},
+    };
+    for (const Case& c : cases) {
+        WriteIni(std::string("[Window]\n") + c.window);
+        TForm1& f = Start();
+        EXPECT_EQ(f.pos(), c.pos) << c.window;
+        EXPECT_EQ(f.size(), c.size) << c.window;
+        EXPECT_TRUE(dialogs_.Shown().empty()) << c.window;
+        f.FormDestroy();
+        const std::vector<std::string> lines = IniLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "width=" + std::to_string(c.size.width())),
+                  lines.end())
+            << "the fitted size is written back";
+        dialogs_.ClearShown();
+    }
+}
+
+TEST_F(Form1Test, AWriteProtectedSettingsFileIsLeftAndSaysSoOnStandardError) {
+    WriteIni("[Point]\nmm=0.5\n");
+    fs::permissions(Ini(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TForm1& f = Start();
+    f.edt1->setText("0.3");
+    ::testing::internal::CaptureStderr();
+    f.Command([&] { f.FormDestroy(); });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(dialogs_.Messages().empty());
+    EXPECT_EQ(err,
+              "Pyrolux: " + Ini().string() + " is write-protected; the settings were not saved\n");
+    EXPECT_EQ(IniLines(), std::vector<std::string>({"[Point]", "mm=0.5"}))
+        << "kept, even for the superuser";
+    EXPECT_TRUE(f.Shared.SourceBitmap.Empty()) << "the shut-down went on";
+}
+
+TEST_F(Form1Test, ASettingsFileThatNeverEndsIsNotRead) {
+    // A FIFO would block the start for ever, /dev/zero would fill the memory.
+    ASSERT_EQ(::mkfifo(Ini().c_str(), 0644), 0);
+    ::alarm(60);
+    TForm1& f = Start();
+    ::alarm(0);
+    EXPECT_EQ(Text(f.edt1), "0.2") << "the defaults";
+    f.Command([&] { f.FormDestroy(); });
+    EXPECT_TRUE(fs::is_fifo(Ini())) << "not replaced by a file";
+    EXPECT_EQ(dialogs_.Messages(),
+              std::vector<std::string>{"Unable to write to " + Ini().string()});
+
+    dialogs_.ClearShown();
+    fs::remove(Ini());
+    fs::create_symlink("/dev/zero", Ini());
+    TForm1& g = Start();
+    EXPECT_EQ(Text(g.edt1), "0.2");
+}
+
+TEST_F(Form1Test, AStoredDescriptionShowsItsControlCharactersVisibly) {
+    WriteIni("[Postp]\ndesc=red \x1B[31m text\n");
+    TForm1& f = Start();
+    EXPECT_EQ(f.vrscrltxt1->Caption().toStdString(), "red \\x1B[31m text");
 }
 
 TEST_F(Form1Test, ExitAsksFirst) {

@@ -2,6 +2,8 @@
 // the name it really writes, the progress window, the summary, and a job that stops
 // half-way (a script error, Cancel, closing the window) leaving no file behind.
 
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QImage>
 #include <QLCDNumber>
@@ -13,8 +15,9 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include "window/form4.h"
+#include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
+#include "window/form4.h"
 #include "window_gcode_fixture.h"
 
 namespace pyrolux {
@@ -185,15 +188,38 @@ TEST_F(GeneratorWindowTest, DecliningToReplaceAndCancellingWritesNothing) {
     EXPECT_EQ(dialogs_.Messages().size(), 1u) << "the question, no summary";
 }
 
+TEST_F(GeneratorWindowTest, AFolderOrAPipeOfTheNameIsRefusedBeforeTheQuestion) {
+    TForm1& f = StartWithProbe();
+    fs::create_directories(Output() / "folder.nc");
+    ASSERT_EQ(::mkfifo((Output() / "pipe.nc").c_str(), 0644), 0);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"folder", "Is a directory"},
+        {"pipe", "Not a regular file (a device, a pipe or a socket)"},
+    };
+    for (const auto& c : cases) {
+        dialogs_.ClearShown();
+        const fs::path target = Chosen(c.name).string() + ".nc";
+        f.btn1->click();
+        EXPECT_EQ(dialogs_.Messages(),
+                  std::vector<std::string>{"Cannot create file \"" + target.string() + "\". " +
+                                           c.reason});
+    }
+    EXPECT_TRUE(fs::is_directory(Output() / "folder.nc"));
+    EXPECT_TRUE(fs::is_fifo(Output() / "pipe.nc"));
+}
+
 TEST_F(GeneratorWindowTest, NoPostprocessorChosenOrAMissingScriptStopsBeforeTheSaveDialog) {
+    TForm1& f = StartWithProbe();
     struct {
         const char* Choice;
-        const char* Message;
+        std::string Message;
     } cases[] = {
         {"<Сделайте выбор>", "Не выбран постпроцессор !"},
-        {"Absent", "File not found"},
+        {"Absent", "File not found: \"" + PostprocessorPath("Absent").string() + "\""},
     };
-    TForm1& f = StartWithProbe();
     for (const auto& c : cases) {
         dialogs_.ClearShown();
         Choose(f, c.Choice);
@@ -280,6 +306,39 @@ TEST_F(GeneratorWindowTest, CancelReachesIntoOneLongScriptCall) {
     EXPECT_EQ(f.PostprocessorHost().Eval("Calls"), "1") << "stopped inside the first call";
     EXPECT_TRUE(OutputNames().empty());
     ExpectStoppedCleanly(f);
+}
+
+TEST_F(GeneratorWindowTest, EndlessTopLevelCodeGetsTheProgressWindowWithCancel) {
+    // The script's own code runs when a generation adds it, before the save dialog: it
+    // runs under the same guard as a pixel call, and its progress window offers Cancel.
+    const std::string endless = "FILE_EXTENSION = \"nc\"\nDo : Loop\n";
+    WriteScript("Endless", endless);
+    TSteppingClock clock;
+    TForm1& f = StartWithClock(clock);
+    Choose(f, "Endless");
+    UsePicture(f, Dots(3, 4));
+    Chosen("job");
+    std::string label;
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // Without a progress window the loop would never end: the test stops it.
+        if (++polls > 20000) f.PostprocessorHost().Control().RequestInterrupt();
+        if (!f.Form4->isVisible() || !f.Form4->btn1->isEnabled()) return;
+        label = f.Form4->lbl1->text().toStdString();
+        f.Form4->btn1->click();
+    });
+    poll.start(0);
+    f.btn1->click();
+    poll.stop();
+    EXPECT_EQ(label, "Загружаю постпроцессор...");
+    EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{kRussianCancel});
+    EXPECT_EQ(CountShown("save"), 0u);
+    EXPECT_TRUE(OutputNames().empty());
+    EXPECT_EQ(ReadBytes(folder_ / "postprocessor" / "Endless.ppc"), endless)
+        << "not rewritten: it did not load";
+    ExpectStoppedCleanly(f);
+    EXPECT_EQ(f.Form4->lbl1->text().toStdString(), "Обрабатываю точки.....") << "the label is back";
 }
 
 TEST_F(GeneratorWindowTest, WhileTheJobRunsOnlyTheProgressWindowWorks) {

@@ -260,7 +260,7 @@ TEST_F(Pictures, ADamagedFileKeepsThePreviousPictureAndItsUnappliedResult) {
     const std::vector<std::string> messages = dialogs_.Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].rfind("Bitmap image is not valid", 0), 0u) << messages[0];
-    EXPECT_EQ(messages[1], "File not found");
+    EXPECT_EQ(messages[1], "File not found: \"" + (folder_ / "missing.jpg").string() + "\"");
     EXPECT_TRUE(SameBits(f.Shared.SourceBitmap, first));
     EXPECT_TRUE(SameBits(f.Shared.WorkBitmap, preview));
     EXPECT_EQ(Text(f.edt5), "30");
@@ -317,7 +317,8 @@ TEST_F(Pictures, RevertBeforeAnyFileWasOpenedFailsAndChangesNothing) {
     f.N10->trigger();  // cancelled
     const TBitmap logo = f.Shared.SourceBitmap;
     f.N4->trigger();
-    EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"File not found"});
+    EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"File not found: \"\""})
+        << "no file name yet";
     EXPECT_TRUE(SameBits(f.Shared.WorkBitmap, logo));
 }
 

@@ -20,8 +20,9 @@
 #include <QSlider>
 #include <QUrl>
 
-#include "window/form4.h"
+#include "gcode/postprocessor_file.h"
 #include "window/editor_launcher.h"
+#include "window/form4.h"
 #include "window/scroll_text.h"
 #include "window_gcode_fixture.h"
 
@@ -94,7 +95,9 @@ TEST_F(PostprocessorWindowTest, ATypedNameIsChosenWhenConfirmedNotAtEveryKey) {
     // A name without a script: the message, and the description stays.
     Type(f, "Nothing");
     PressEnter(f);
-    EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"File not found"});
+    EXPECT_EQ(dialogs_.Messages(),
+              std::vector<std::string>{"File not found: \"" +
+                                       PostprocessorPath("Nothing").string() + "\""});
     EXPECT_EQ(Caption(f), "Mach3 mill");
 }
 
@@ -109,7 +112,9 @@ TEST_F(PostprocessorWindowTest, EditOpensTheScriptOrSaysWhatIsMissing) {
     dialogs_.ClearShown();
     Choose(f, "Absent");
     f.btn34->click();
-    EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"File not found"});
+    EXPECT_EQ(dialogs_.Messages(),
+              std::vector<std::string>{"File not found: \"" + PostprocessorPath("Absent").string() +
+                                       "\""});
     EXPECT_TRUE(opener_.Opened.empty());
 
     // The preferred editor is not installed: the desktop opens the file.
