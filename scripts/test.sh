@@ -9,9 +9,9 @@ export QT_QPA_PLATFORM=offscreen
 echo "== normal build"
 bash scripts/build.sh build -DPYROLUX_WERROR=ON -DPYROLUX_BUILD_TESTS=ON
 bash scripts/check_test_counts.sh build
-ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
+ctest --test-dir build --output-on-failure --no-tests=error -j "${PYROLUX_JOBS:-$(nproc)}"
 
 echo "== sanitizer build"
 bash scripts/build.sh build-asan -DPYROLUX_WERROR=ON -DPYROLUX_SANITIZE=ON -DPYROLUX_BUILD_TESTS=ON
 bash scripts/check_test_counts.sh build-asan
-ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$(nproc)"
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j "${PYROLUX_JOBS:-$(nproc)}"
