@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/error.h"
@@ -86,7 +87,7 @@ void BurnMap::Add(std::int64_t cx, std::int64_t cy, double energy) {
         ++burnt_;
     }
     // Never back to 0 through rounding: a burnt cell stays burnt.
-    cell = std::max(cell + static_cast<float>(energy), std::nextafter(0.0f, 1.0f));
+    cell = std::max(cell + static_cast<float>(energy), std::numeric_limits<float>::denorm_min());
 }
 
 BurnPicture BurnMap::Picture() const {

@@ -64,7 +64,8 @@ bool ReadNumber(std::string_view line, std::size_t& i, double& value) {
     const std::size_t length = j - from;
     if (length == 0 || (point && length == 1)) return false;
     if (digits <= 15 && fraction <= 22) {
-        value = static_cast<double>(mantissa) / kExactPowers[fraction];
+        value = static_cast<double>(mantissa);
+        if (fraction > 0) value /= kExactPowers[fraction];
     } else {
         // Long numbers take the full conversion (the sign is not part of its input).
         const auto result = std::from_chars(line.data() + from, line.data() + j, value);
@@ -77,6 +78,7 @@ bool ReadNumber(std::string_view line, std::size_t& i, double& value) {
 
 // The G and M codes, as tenths (G61.1 is 611), so that a code with a decimal stays exact.
 int Tenths(double value) {
+    if (value >= 0 && value < 1000 && value == static_cast<int>(value)) return static_cast<int>(value) * 10;
     const double t = std::round(value * 10);
     if (std::fabs(t - value * 10) > 1e-6 || t < 0 || t > 100000) return -1;
     return static_cast<int>(t);

@@ -32,7 +32,10 @@ void SaveBurnPng(const BurnPicture& picture, const std::filesystem::path& path) 
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) throw Error("the picture could not be made into a PNG");
+    // Light compression: a photo's dots hardly compress more at the higher levels,
+    // which take several times as long.
+    constexpr int kFastCompression = 80;
+    if (!image.save(&buffer, "PNG", kFastCompression)) throw Error("the picture could not be made into a PNG");
     try {
         ReplaceFileContent(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const std::system_error& e) {
