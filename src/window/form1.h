@@ -17,6 +17,7 @@
 //   form1_generator.cpp      the G-code generator and its progress window
 //   form1_canvas.cpp   canvas size, crop to a paper size, new project
 //   form1_mouse.cpp    the picture's mouse handlers and their tools, panning, the eraser
+//   form1_preview.cpp        "Просмотр G-code": a program read back, its running time
 //   form1_script_guard.cpp   script work that may run long: the window kept alive,
 //                            the progress window's Cancel, closing the window meanwhile
 //
@@ -28,12 +29,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
 
 #include "core/settings.h"
 #include "filters/dot_correction.h"
+#include "gcode/generator.h"
+#include "gcode/machine_model.h"
 #include "window/latest_value.h"
 #include "tools/crop_frame_tool.h"
 #include "tools/eraser_tool.h"
@@ -297,6 +301,9 @@ public:
     // other tools in their place.
     TToolSet MouseTools;
 
+    // ---- G-code read back (form1_preview.cpp) ----
+    void GcodePreview1Click();  // "Просмотр G-code"
+
     TSharedState Shared;
     TFormEnvironment Environment;
     TWebLinks WebLinks;
@@ -310,6 +317,7 @@ public:
     QAction* N10;
     QAction* N12;
     QAction* nc1;
+    QAction* GcodePreview1;
     QAction* N23;
     QAction* N40;
     QAction* N42;
@@ -580,6 +588,14 @@ private:
     // The window's own texts in English once a language pack is loaded.
     bool EnglishTexts() const;
     const char* Text(const TText& text) const { return EnglishTexts() ? text.English : text.Russian; }
+    void ShowSummary(const GenerationResult& result, const GcodeJob& job, bool english);
+    // form1_preview.cpp
+    // The program just written, read back with the figures of the post-processor that
+    // wrote it: nothing when it is no program the machine model follows (or the
+    // reading was cancelled). An error in the post-processor's figures is raised.
+    std::optional<GcodePreview> ReadBackProgram(const std::filesystem::path& file, double dotSize);
+    // The preview window of a program, beside the main window.
+    void ShowGcodePreview(const std::filesystem::path& file, const GcodePreview& preview, double dotSize);
 
     void ShowError(const std::exception& error);
 
