@@ -151,6 +151,13 @@ private:
         slot = value;
     }
 
+    // A word whose meaning depends on the others of the line (P, E, Q).
+    void Later(std::string_view& seen, double& slot, double value, std::string_view word) {
+        if (!seen.empty()) Fail(number_, "two " + std::string(word.substr(0, 1)) + " words in one line");
+        seen = word;
+        slot = value;
+    }
+
     void Word(char letter, double value, std::string_view word, bool notFirst) {
         switch (letter) {
             case 'G': return GWord(value, word);
@@ -164,11 +171,9 @@ private:
             case 'S':
                 if (value < 0) Fail(number_, "negative power " + Quoted(word));
                 return Value(GcodeBlock::kS, b_.s, value, word);
-            case 'P':
-                if (!p_.empty()) Fail(number_, "two P words in one line");
-                p_ = word;
-                pValue_ = value;
-                return;
+            case 'P': return Later(p_, pValue_, value, word);
+            case 'E': return Later(e_, eValue_, value, word);
+            case 'Q': return Later(q_, qValue_, value, word);
             case 'N':
                 if (notFirst) Fail(number_, Quoted(word) + " is not at the start of the line");
                 if (value < 0 || value != std::floor(value)) Fail(number_, "bad line number " + Quoted(word));
@@ -201,6 +206,7 @@ private:
             case 40: Once(tool_, word); b_.tool = GcodeBlock::Tool::OnCounter; return;
             case 50: Once(tool_, word); b_.tool = GcodeBlock::Tool::Off; return;
             case 20: case 300: b_.programEnd = true; return;
+            case 670: case 680: Once(analog_, word); b_.analogOutput = true; return;
             case 70: case 80: case 90: return;  // coolant or air assist: no effect on the work
             default: Fail(number_, "unknown word " + Quoted(word));
         }
@@ -218,14 +224,24 @@ private:
         } else if (!p_.empty() && !blending_) {
             Fail(number_, Quoted(p_) + " without G4");
         }
+        if (b_.analogOutput) {
+            if (e_.empty() || q_.empty()) Fail(number_, Quoted(analog_) + " without its E and Q");
+            if (eValue_ < 0 || eValue_ > 1000 || eValue_ != std::floor(eValue_))
+                Fail(number_, "bad output number " + Quoted(e_));
+            if (qValue_ < 0) Fail(number_, "negative power " + Quoted(q_));
+            b_.output = static_cast<int>(eValue_);
+            b_.outputValue = qValue_;
+        } else if (!e_.empty() || !q_.empty()) {
+            Fail(number_, "unknown word " + Quoted(e_.empty() ? q_ : e_));
+        }
     }
 
     std::string_view line_;
     std::int64_t number_;
     GcodeBlock& b_;
     // The words of one kind seen so far (two in one line are an error).
-    std::string_view motion_, dwell_, units_, distance_, pathMode_, tool_, p_;
-    double pValue_ = 0;
+    std::string_view motion_, dwell_, units_, distance_, pathMode_, tool_, analog_, p_, e_, q_;
+    double pValue_ = 0, eValue_ = 0, qValue_ = 0;
     bool blending_ = false;  // G64: its P is the path tolerance
 };
 

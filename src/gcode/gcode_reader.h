@@ -15,6 +15,8 @@
 //     relative), and G17 G40 G49 G54 G61 G64 G80 G94, which change nothing for a
 //     straight-line dot program and are taken as they come (G64 may carry a P);
 //   - M3 M4 M5 (tool on, on, off), M2 M30 (program end), M7 M8 M9 (coolant, air);
+//   - M67 and M68 with E and Q: an analog output set with the next move or at once
+//     (LinuxCNC drives a laser's power through one);
 //   - X Y Z F S P, and N (a line number) at the start of a line;
 //   - comments "( ... )" inside a line and ";" to its end; blank lines; a line
 //     starting with "%" (the tape mark) is skipped.
@@ -63,6 +65,10 @@ struct GcodeBlock {
     Tool tool = Tool::None;
     bool dwell = false;       // G4: wait P (its unit is the machine's)
     bool programEnd = false;  // M2, M30
+    // M67 (with the line's move) or M68 (at once): analog output number E gets Q.
+    bool analogOutput = false;
+    int output = 0;
+    double outputValue = 0;
     double x = 0, y = 0, z = 0, f = 0, s = 0, p = 0;
 
     bool Has(Word w) const { return (words & w) != 0; }

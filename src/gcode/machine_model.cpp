@@ -52,18 +52,21 @@ MachineModel::MachineModel(const MachineFigures& figures, double dotSize)
     : figures_(figures), planner_(figures.acceleration), burns_(dotSize) {}
 
 // The laser's power on a move: S on feed moves while the tool is on (a switched tool
-// with no S at all counts 1), and in a program that has not switched the tool yet.
+// with no S at all counts 1), and in a program that has not switched the tool yet; or
+// the analog output's value.
 double MachineModel::LaserPower(bool feedMove) const {
     if (!feedMove) return 0;
-    if (On(tool_)) return DwellPower();
-    if (tool_ == GcodeBlock::Tool::None && power_) return *power_;
-    return 0;
+    double power = analogPower_;
+    if (On(tool_)) power = std::max(power, power_ ? *power_ : 1.0);
+    else if (tool_ == GcodeBlock::Tool::None && power_) power = std::max(power, *power_);
+    return power;
 }
 
-// The laser's power standing still: only while the tool is switched on.
+// The laser's power standing still: while the tool is switched on, or the analog
+// output is set.
 double MachineModel::DwellPower() const {
-    if (!On(tool_)) return 0;
-    return power_ ? *power_ : 1.0;
+    if (!On(tool_)) return analogPower_;
+    return std::max(analogPower_, power_ ? *power_ : 1.0);
 }
 
 void MachineModel::Run(const GcodeBlock& block) {
@@ -75,6 +78,7 @@ void MachineModel::Run(const GcodeBlock& block) {
         relative_ = block.distance == GcodeBlock::Distance::Relative;
     if (block.Has(GcodeBlock::kF)) feed_ = block.f;
     if (block.Has(GcodeBlock::kS)) power_ = block.s;
+    if (block.analogOutput && block.output == 0) analogPower_ = block.outputValue;
     if (block.tool != GcodeBlock::Tool::None) {
         // Switching the tool waits for the moves before it to end.
         if (block.tool != tool_) planner_.Stop();

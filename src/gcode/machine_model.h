@@ -9,6 +9,9 @@
 //     beam off on them;
 //   - in a program that never switches the tool with M3, M4 or M5, a feed move with S
 //     above 0 (controllers whose laser fires on G1 by itself, such as Smoothieware);
+//   - a laser on analog output 0 (M67 or M68 E0 with Q above 0, as LinuxCNC drives
+//     one), during a feed move or a dwell, with the energy Q times seconds, whatever
+//     M3, M4 and M5 say;
 //   - a cutter or hot tip below Z 0, on any move or dwell, with the energy depth times
 //     seconds.
 // The machine starts at rest at X0 Y0 Z0 in millimetres and absolute distances, with
@@ -94,6 +97,7 @@ private:
     GcodeBlock::Motion motion_ = GcodeBlock::Motion::None;
     std::optional<double> feed_;  // in program units a minute
     std::optional<double> power_;
+    double analogPower_ = 0;  // analog output 0
     GcodeBlock::Tool tool_ = GcodeBlock::Tool::None;  // None: never switched
     bool ended_ = false;
 };

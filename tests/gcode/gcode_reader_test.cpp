@@ -36,6 +36,7 @@ std::string Words(const Block& b) {
     if (b.tool == Block::Tool::OnCounter) add("on4");
     if (b.tool == Block::Tool::Off) add("off");
     if (b.programEnd) add("end");
+    if (b.analogOutput) add("out" + std::to_string(b.output) + "=" + number(b.outputValue));
     if (b.Has(Block::kX)) add("X" + number(b.x));
     if (b.Has(Block::kY)) add("Y" + number(b.y));
     if (b.Has(Block::kZ)) add("Z" + number(b.z));
@@ -69,6 +70,8 @@ const GoodLine kGoodLines[] = {
     {"M2", "end"},
     {"M30", "end"},
     {"M8", ""},
+    {"M67 E0 Q200 G1 X5", "feed out0=200 X5"},
+    {"M68 E2 Q0", "out2=0"},
     {"(GRBL laser, 6 x 4 dots of 0.2 mm)", "", false},
     {"G1 X1 (stroke) S5 ; the rest is a comment G2", "feed X1 S5"},
     {"; G2 X1", "", false},
@@ -127,6 +130,10 @@ const BadLine kBadLines[] = {
     {"G1 X1 F-5", "line 9: negative feed \"F-5\""},
     {"M3 S-1", "line 9: negative power \"S-1\""},
     {"G1 N5 X1", "line 9: \"N5\" is not at the start of the line"},
+    {"M67 E0", "line 9: \"M67\" without its E and Q"},
+    {"M68 E0.5 Q1", "line 9: bad output number \"E0.5\""},
+    {"M67 E0 Q-3", "line 9: negative power \"Q-3\""},
+    {"G1 X1 E0 Q5", "line 9: unknown word \"E0\""},
 };
 
 TEST(GcodeLine, RefusesWhatIsNotUnderstood) {

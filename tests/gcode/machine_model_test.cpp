@@ -116,6 +116,11 @@ const BurnCase kBurns[] = {
     {"a tip resting at Z 0 does not", "G1 Z0 F300\nG4 P1", 0},
     {"a cutter moving below Z 0 burns its path", "G0 Z-1\nG0 X1", 5},
     {"M2 switches the tool off", "M3 S255\nM2\nG1 X1 F300", 0},
+    {"a laser on analog output 0, whatever M5 says", "M5\nM68 E0 Q0\nM67 E0 Q200 G1 X0.2 F300", 1},
+    {"the output at 0", "M67 E0 Q0 G1 X1 F300", 0},
+    {"the output set, standing still", "M68 E0 Q50\nG4 P1", 1},
+    {"but not on rapids", "M68 E0 Q50\nG0 X1", 0},
+    {"another output drives something else", "M68 E1 Q50\nG1 X0.2 F300", 0},
 };
 
 TEST(Burning, FollowsTheTool) {
