@@ -132,12 +132,19 @@ void MachineModel::MoveTo(const GcodeBlock& block) {
         const double below = ShareBelow(z_, z1);
         if (power > 0 || below > 0) {
             const double z0 = z_;
-            burns_.Line(x_, y_, x1, y1, [&](std::int64_t k, std::int64_t n) {
-                const double part = seconds / static_cast<double>(n);
-                const double za = z0 + dz * static_cast<double>(k) / static_cast<double>(n);
-                const double zb = z0 + dz * static_cast<double>(k + 1) / static_cast<double>(n);
-                return (power + MeanDepth(za, zb)) * part;
-            });
+            if (below > 0) {
+                burns_.Line(x_, y_, x1, y1, [&](std::int64_t k, std::int64_t n) {
+                    const double part = seconds / static_cast<double>(n);
+                    const double za = z0 + dz * static_cast<double>(k) / static_cast<double>(n);
+                    const double zb = z0 + dz * static_cast<double>(k + 1) / static_cast<double>(n);
+                    return (power + MeanDepth(za, zb)) * part;
+                });
+            } else {
+                // A laser above the material: the same energy along the whole move.
+                burns_.Line(x_, y_, x1, y1, [&](std::int64_t, std::int64_t n) {
+                    return power * seconds / static_cast<double>(n);
+                });
+            }
             const double marking = power > 0 ? length : length * below;
             report_.travelOn += marking;
             report_.travelOff += length - marking;
