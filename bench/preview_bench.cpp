@@ -37,7 +37,8 @@ void AppendNumber(std::string& line, double value) {
 // The program, written once: soft shapes with a white patch in every few, the rows
 // back and forth from the bottom-left zero point.
 struct Program {
-    fs::path folder = fs::temp_directory_path() / ("pyrolux-preview-bench-" + std::to_string(::getpid()));
+    fs::path folder =
+        fs::temp_directory_path() / ("pyrolux-preview-bench-" + std::to_string(::getpid()));
     fs::path file = folder / "photo.nc";
     double megabytes = 0;
 

@@ -77,7 +77,8 @@ double DotSizeOption(const std::string& text) {
     } catch (const Error& e) {
         throw UsageError(std::string("--dot-size: ") + e.what());
     }
-    if (!(value > 0) || !std::isfinite(value)) throw UsageError("--dot-size must be greater than 0");
+    if (!(value > 0) || !std::isfinite(value))
+        throw UsageError("--dot-size must be greater than 0");
     return value;
 }
 
@@ -117,7 +118,8 @@ Options ParseArguments(int argc, char** argv) {
     }
     if (options.help) return options;
     if (positional.empty()) throw UsageError("no G-code file given");
-    if (positional.size() > 1) throw UsageError("more than one G-code file given: " + positional[1]);
+    if (positional.size() > 1)
+        throw UsageError("more than one G-code file given: " + positional[1]);
     options.program = positional[0];
     return options;
 }
@@ -126,7 +128,8 @@ Options ParseArguments(int argc, char** argv) {
 fs::path ScriptPath(const std::string& argument) {
     if (argument.find('/') != std::string::npos) return argument;
     std::error_code ec;
-    if (argument.ends_with(".ppc")) return fs::exists(argument, ec) ? fs::path(argument) : PostprocessorFolder() / argument;
+    if (argument.ends_with(".ppc"))
+        return fs::exists(argument, ec) ? fs::path(argument) : PostprocessorFolder() / argument;
     return PostprocessorFolder() / (argument + ".ppc");
 }
 
@@ -148,8 +151,8 @@ MachineFigures FiguresFor(const std::string& postprocessor) {
 std::string Mm(double value) { return FloatToStr(std::round(value * 1000) / 1000 + 0.0); }
 
 std::string ExtentText(const Extent& e) {
-    return "X " + Mm(e.left) + " to " + Mm(e.right) + ", Y " + Mm(e.bottom) + " to " + Mm(e.top) + " (" +
-           Mm(e.Width()) + " x " + Mm(e.Height()) + " mm)";
+    return "X " + Mm(e.left) + " to " + Mm(e.right) + ", Y " + Mm(e.bottom) + " to " + Mm(e.top) +
+           " (" + Mm(e.Width()) + " x " + Mm(e.Height()) + " mm)";
 }
 
 // An error message on one line.
@@ -167,7 +170,8 @@ int Run(const Options& options) {
     if (options.output) {
         std::error_code ec;
         if (fs::equivalent(*options.output, options.program, ec))
-            throw Error("the output " + options.output->string() + " would replace the G-code file");
+            throw Error("the output " + options.output->string() +
+                        " would replace the G-code file");
     }
     const std::optional<GcodePreview> result = PreviewGcodeFile(options.program, preview);
     const MachineReport& r = result->report;
@@ -183,8 +187,8 @@ int Run(const Options& options) {
     std::printf("Burnt: %s\n", r.burnt.any ? ExtentText(r.burnt).c_str() : "nothing");
     if (options.output) {
         SaveBurnPng(result->picture, *options.output);
-        std::printf("Picture: %s (%d x %d dots)\n", options.output->string().c_str(), result->picture.width,
-                    result->picture.height);
+        std::printf("Picture: %s (%d x %d dots)\n", options.output->string().c_str(),
+                    result->picture.width, result->picture.height);
     }
     return 0;
 }

@@ -103,13 +103,14 @@ BurnPicture BurnMap::Picture() const {
     for (const auto& [key, tile] : tiles_)
         for (std::int64_t i = 0; i < kTileSide * kTileSide; ++i)
             if (tile[i] > 0) energies.push_back(tile[i]);
-    const auto at = energies.begin() +
-                    std::lround(static_cast<double>(energies.size() - 1) * kBlackQuantile);
+    const auto at =
+        energies.begin() + std::lround(static_cast<double>(energies.size() - 1) * kBlackQuantile);
     std::nth_element(energies.begin(), at, energies.end());
     const double black = *at;
     energies = {};
 
-    picture.grey.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height), 255);
+    picture.grey.assign(
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height), 255);
     for (const auto& [key, tile] : tiles_) {
         const std::int64_t tx = static_cast<std::int32_t>(key >> 32);
         const std::int64_t ty = static_cast<std::int32_t>(key & 0xffffffffu);

@@ -78,7 +78,8 @@ bool ReadNumber(std::string_view line, std::size_t& i, double& value) {
 
 // The G and M codes, as tenths (G61.1 is 611), so that a code with a decimal stays exact.
 int Tenths(double value) {
-    if (value >= 0 && value < 1000 && value == static_cast<int>(value)) return static_cast<int>(value) * 10;
+    if (value >= 0 && value < 1000 && value == static_cast<int>(value))
+        return static_cast<int>(value) * 10;
     const double t = std::round(value * 10);
     if (std::fabs(t - value * 10) > 1e-6 || t < 0 || t > 100000) return -1;
     return static_cast<int>(t);
@@ -105,7 +106,8 @@ public:
                 break;
             } else if (c == '(') {
                 const std::size_t close = line_.find(')', i);
-                if (close == std::string_view::npos) Fail(number_, "the comment \"(\" is not closed");
+                if (close == std::string_view::npos)
+                    Fail(number_, "the comment \"(\" is not closed");
                 CheckText(i + 1, close);
                 i = close + 1;
             } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
@@ -122,7 +124,8 @@ public:
                 NotGcode(number_, "bytes that are not G-code text");
             } else {
                 std::size_t end = i + 1;
-                while (end < line_.size() && end - i < 16 && IsPrintable(line_[end]) && !IsBlank(line_[end]))
+                while (end < line_.size() && end - i < 16 && IsPrintable(line_[end]) &&
+                       !IsBlank(line_[end]))
                     ++end;
                 NotGcode(number_, Quoted(line_.substr(i, end - i)) + " is not G-code");
             }
@@ -146,14 +149,16 @@ private:
     }
 
     void Value(GcodeBlock::Word w, double& slot, double value, std::string_view word) {
-        if (b_.Has(w)) Fail(number_, "two " + std::string(word.substr(0, 1)) + " words in one line");
+        if (b_.Has(w))
+            Fail(number_, "two " + std::string(word.substr(0, 1)) + " words in one line");
         b_.words |= w;
         slot = value;
     }
 
     // A word whose meaning depends on the others of the line (P, E, Q).
     void Later(std::string_view& seen, double& slot, double value, std::string_view word) {
-        if (!seen.empty()) Fail(number_, "two " + std::string(word.substr(0, 1)) + " words in one line");
+        if (!seen.empty())
+            Fail(number_, "two " + std::string(word.substr(0, 1)) + " words in one line");
         seen = word;
         slot = value;
     }
@@ -176,7 +181,8 @@ private:
             case 'Q': return Later(q_, qValue_, value, word);
             case 'N':
                 if (notFirst) Fail(number_, Quoted(word) + " is not at the start of the line");
-                if (value < 0 || value != std::floor(value)) Fail(number_, "bad line number " + Quoted(word));
+                if (value < 0 || value != std::floor(value))
+                    Fail(number_, "bad line number " + Quoted(word));
                 return;
             default: Fail(number_, "unknown word " + Quoted(word));
         }
@@ -184,30 +190,75 @@ private:
 
     void GWord(double value, std::string_view word) {
         switch (Tenths(value)) {
-            case 0: Once(motion_, word); b_.motion = GcodeBlock::Motion::Rapid; return;
-            case 10: Once(motion_, word); b_.motion = GcodeBlock::Motion::Feed; return;
-            case 40: Once(dwell_, word); b_.dwell = true; return;
-            case 200: Once(units_, word); b_.units = GcodeBlock::Units::Inch; return;
-            case 210: Once(units_, word); b_.units = GcodeBlock::Units::Millimetre; return;
-            case 900: Once(distance_, word); b_.distance = GcodeBlock::Distance::Absolute; return;
-            case 910: Once(distance_, word); b_.distance = GcodeBlock::Distance::Relative; return;
-            case 640: Once(pathMode_, word); blending_ = true; return;
+            case 0:
+                Once(motion_, word);
+                b_.motion = GcodeBlock::Motion::Rapid;
+                return;
+            case 10:
+                Once(motion_, word);
+                b_.motion = GcodeBlock::Motion::Feed;
+                return;
+            case 40:
+                Once(dwell_, word);
+                b_.dwell = true;
+                return;
+            case 200:
+                Once(units_, word);
+                b_.units = GcodeBlock::Units::Inch;
+                return;
+            case 210:
+                Once(units_, word);
+                b_.units = GcodeBlock::Units::Millimetre;
+                return;
+            case 900:
+                Once(distance_, word);
+                b_.distance = GcodeBlock::Distance::Absolute;
+                return;
+            case 910:
+                Once(distance_, word);
+                b_.distance = GcodeBlock::Distance::Relative;
+                return;
+            case 640:
+                Once(pathMode_, word);
+                blending_ = true;
+                return;
             case 610: Once(pathMode_, word); return;
             // The XY plane, no cutter or tool-length offset, the first work offset, no
             // canned cycle, feed per minute: the state every dot program runs in.
-            case 170: case 400: case 490: case 540: case 800: case 940: return;
+            case 170:
+            case 400:
+            case 490:
+            case 540:
+            case 800:
+            case 940: return;
             default: Fail(number_, "unknown word " + Quoted(word));
         }
     }
 
     void MWord(double value, std::string_view word) {
         switch (Tenths(value)) {
-            case 30: Once(tool_, word); b_.tool = GcodeBlock::Tool::OnClockwise; return;
-            case 40: Once(tool_, word); b_.tool = GcodeBlock::Tool::OnCounter; return;
-            case 50: Once(tool_, word); b_.tool = GcodeBlock::Tool::Off; return;
-            case 20: case 300: b_.programEnd = true; return;
-            case 670: case 680: Once(analog_, word); b_.analogOutput = true; return;
-            case 70: case 80: case 90: return;  // coolant or air assist: no effect on the work
+            case 30:
+                Once(tool_, word);
+                b_.tool = GcodeBlock::Tool::OnClockwise;
+                return;
+            case 40:
+                Once(tool_, word);
+                b_.tool = GcodeBlock::Tool::OnCounter;
+                return;
+            case 50:
+                Once(tool_, word);
+                b_.tool = GcodeBlock::Tool::Off;
+                return;
+            case 20:
+            case 300: b_.programEnd = true; return;
+            case 670:
+            case 680:
+                Once(analog_, word);
+                b_.analogOutput = true;
+                return;
+            case 70:
+            case 80:
+            case 90: return;  // coolant or air assist: no effect on the work
             default: Fail(number_, "unknown word " + Quoted(word));
         }
     }
@@ -322,7 +373,8 @@ bool GcodeFileReader::Next(GcodeBlock& block) {
         const std::size_t available = end_ - begin_;
         const char* lf = static_cast<const char*>(std::memchr(from, '\n', available));
         const char* limit = lf ? lf : from + available;
-        const char* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(limit - from)));
+        const char* cr = static_cast<const char*>(
+            std::memchr(from, '\r', static_cast<std::size_t>(limit - from)));
         const char* stop = cr ? cr : lf;
         std::size_t lineLength = 0, used = 0;
         if (stop) {
@@ -332,7 +384,7 @@ bool GcodeFileReader::Next(GcodeBlock& block) {
             else if (cr && cr + 1 == from + available) lastWasCr_ = true;
         } else if (available >= kMaxLine) {
             throw GcodeSyntaxError("line " + std::to_string(lineNumber_ + 1) + " is longer than " +
-                        std::to_string(kMaxLine) + " bytes: not a G-code program");
+                                   std::to_string(kMaxLine) + " bytes: not a G-code program");
         } else if (FillBuffer()) {
             continue;  // the line goes on in the part just read
         } else {
@@ -340,7 +392,7 @@ bool GcodeFileReader::Next(GcodeBlock& block) {
         }
         if (lineLength > kMaxLine)
             throw GcodeSyntaxError("line " + std::to_string(lineNumber_ + 1) + " is longer than " +
-                        std::to_string(kMaxLine) + " bytes: not a G-code program");
+                                   std::to_string(kMaxLine) + " bytes: not a G-code program");
         const std::string_view line(from, lineLength);
         begin_ += used;
         consumed_ += used;

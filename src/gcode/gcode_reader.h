@@ -52,9 +52,9 @@ struct GcodeBlock {
         kS = 1u << 4,
         kP = 1u << 5,
     };
-    enum class Motion : std::int8_t { None, Rapid, Feed };        // G0, G1
-    enum class Units : std::int8_t { None, Inch, Millimetre };    // G20, G21
-    enum class Distance : std::int8_t { None, Absolute, Relative };  // G90, G91
+    enum class Motion : std::int8_t { None, Rapid, Feed };                // G0, G1
+    enum class Units : std::int8_t { None, Inch, Millimetre };            // G20, G21
+    enum class Distance : std::int8_t { None, Absolute, Relative };       // G90, G91
     enum class Tool : std::int8_t { None, OnClockwise, OnCounter, Off };  // M3, M4, M5
 
     std::int64_t line = 0;  // from 1
@@ -92,7 +92,7 @@ public:
     // The next line that holds words; false at the end of the file.
     bool Next(GcodeBlock& block);
 
-    std::uint64_t Size() const { return size_; }          // the file's size in bytes
+    std::uint64_t Size() const { return size_; }           // the file's size in bytes
     std::uint64_t BytesRead() const { return consumed_; }  // the lines handed out so far
     std::int64_t Lines() const { return lineNumber_; }
 

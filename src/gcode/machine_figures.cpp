@@ -21,7 +21,8 @@ double PositiveFigure(ScriptHost& host, const char* name, const char* unit, doub
         value = 0;
     }
     if (!(value > 0) || !std::isfinite(value))
-        throw Error(std::string(name) + " must be a number above 0 (" + unit + "), not \"" + text + "\"");
+        throw Error(std::string(name) + " must be a number above 0 (" + unit + "), not \"" + text +
+                    "\"");
     return value;
 }
 

@@ -95,7 +95,8 @@ void MachineModel::Run(const GcodeBlock& block) {
 }
 
 void MachineModel::Dwell(const GcodeBlock& block) {
-    const double seconds = figures_.dwellUnits == DwellUnits::Milliseconds ? block.p / 1000 : block.p;
+    const double seconds =
+        figures_.dwellUnits == DwellUnits::Milliseconds ? block.p / 1000 : block.p;
     planner_.Wait(seconds);
     if (!(seconds > 0)) return;
     double energy = DwellPower() * seconds;
@@ -190,8 +191,9 @@ std::optional<GcodePreview> PreviewGcodeFile(const std::filesystem::path& path,
             throw;
         }
         if (!any) {
-            throw Error(reader.Size() == 0 ? "the file is empty"
-                                           : "the file holds no G-code, only blank lines and comments");
+            throw Error(reader.Size() == 0
+                            ? "the file is empty"
+                            : "the file holds no G-code, only blank lines and comments");
         }
         GcodePreview preview;
         preview.report = model.Report();

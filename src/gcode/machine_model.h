@@ -41,8 +41,8 @@ inline constexpr double kDefaultAcceleration = 500;  // mm/s²
 // What the running time depends on. Feed moves never run faster than the rapid rate,
 // the machine's top speed.
 struct MachineFigures {
-    double rapidRate = kDefaultRapidRate;        // mm/min, above 0
-    double acceleration = kDefaultAcceleration;  // mm/s², above 0
+    double rapidRate = kDefaultRapidRate;         // mm/min, above 0
+    double acceleration = kDefaultAcceleration;   // mm/s², above 0
     DwellUnits dwellUnits = DwellUnits::Seconds;  // what G4 P counts
 };
 
@@ -97,7 +97,7 @@ private:
     GcodeBlock::Motion motion_ = GcodeBlock::Motion::None;
     std::optional<double> feed_;  // in program units a minute
     std::optional<double> power_;
-    double analogPower_ = 0;  // analog output 0
+    double analogPower_ = 0;                          // analog output 0
     GcodeBlock::Tool tool_ = GcodeBlock::Tool::None;  // None: never switched
     bool ended_ = false;
 };

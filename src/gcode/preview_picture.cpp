@@ -15,11 +15,13 @@ namespace pyrolux {
 QImage BurnImage(const BurnPicture& picture) {
     if (picture.width <= 0 || picture.height <= 0) return {};
     QImage image(picture.width, picture.height, QImage::Format_Grayscale8);
-    if (image.isNull()) throw Error("not enough memory for a picture of " + std::to_string(picture.width) +
-                                    " x " + std::to_string(picture.height) + " dots");
+    if (image.isNull())
+        throw Error("not enough memory for a picture of " + std::to_string(picture.width) + " x " +
+                    std::to_string(picture.height) + " dots");
     const auto width = static_cast<std::size_t>(picture.width);
     for (int row = 0; row < picture.height; ++row)
-        std::memcpy(image.scanLine(row), picture.grey.data() + static_cast<std::size_t>(row) * width, width);
+        std::memcpy(image.scanLine(row),
+                    picture.grey.data() + static_cast<std::size_t>(row) * width, width);
     return image;
 }
 
@@ -35,9 +37,11 @@ void SaveBurnPng(const BurnPicture& picture, const std::filesystem::path& path) 
     // Light compression: a photo's dots hardly compress more at the higher levels,
     // which take several times as long.
     constexpr int kFastCompression = 80;
-    if (!image.save(&buffer, "PNG", kFastCompression)) throw Error("the picture could not be made into a PNG");
+    if (!image.save(&buffer, "PNG", kFastCompression))
+        throw Error("the picture could not be made into a PNG");
     try {
-        ReplaceFileContent(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        ReplaceFileContent(
+            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const std::system_error& e) {
         throw Error(path.string() + ": " + e.code().message());
     }

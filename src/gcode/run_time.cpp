@@ -14,7 +14,8 @@ constexpr double kSameDirection = 1 - 1e-6;
 double PieceSeconds(double length, double u, double v, double w, double a) {
     const double speedUp = (v * v - u * u) / (2 * a);
     const double slowDown = (v * v - w * w) / (2 * a);
-    if (speedUp + slowDown <= length) return (v - u) / a + (v - w) / a + (length - speedUp - slowDown) / v;
+    if (speedUp + slowDown <= length)
+        return (v - u) / a + (v - w) / a + (length - speedUp - slowDown) / v;
     // The top speed is not reached: speeding up meets slowing down at the peak.
     const double peak = std::sqrt(std::max(0.0, a * length + (u * u + w * w) / 2));
     return std::max(0.0, peak - u) / a + std::max(0.0, peak - w) / a;
@@ -49,9 +50,11 @@ void RunTimePlanner::Stop() {
     entry_.assign(n + 1, 0.0);  // entry_[i]: the speed entering piece i; entry_[n] the end
     for (std::size_t i = 1; i < n; ++i) entry_[i] = std::min(run_[i - 1].speed, run_[i].speed);
     for (std::size_t i = n; i-- > 0;)
-        entry_[i] = std::min(entry_[i], std::sqrt(entry_[i + 1] * entry_[i + 1] + 2 * a * run_[i].length));
+        entry_[i] =
+            std::min(entry_[i], std::sqrt(entry_[i + 1] * entry_[i + 1] + 2 * a * run_[i].length));
     for (std::size_t i = 0; i < n; ++i)
-        entry_[i + 1] = std::min(entry_[i + 1], std::sqrt(entry_[i] * entry_[i] + 2 * a * run_[i].length));
+        entry_[i + 1] =
+            std::min(entry_[i + 1], std::sqrt(entry_[i] * entry_[i] + 2 * a * run_[i].length));
     for (std::size_t i = 0; i < n; ++i)
         seconds_ += PieceSeconds(run_[i].length, entry_[i], run_[i].speed, entry_[i + 1], a);
     run_.clear();

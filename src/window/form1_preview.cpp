@@ -34,7 +34,8 @@ constexpr TText kFilter = {"G-code|*.nc;*.ngc;*.tap;*.gcode;*.cnc;*.txt|Все �
                            "G-code|*.nc;*.ngc;*.tap;*.gcode;*.cnc;*.txt|All files|*"};
 constexpr TText kReadingCaption = {"Читаю программу...", "Reading the program..."};
 constexpr TText kLoadingCaption = {"Загружаю постпроцессор...", "Loading the post-processor..."};
-constexpr TText kBadDotSize = {"Размер точки должен быть больше 0.", "The dot size must be above 0."};
+constexpr TText kBadDotSize = {"Размер точки должен быть больше 0.",
+                               "The dot size must be above 0."};
 
 // A smaller program is read in well under a second: no progress window for it.
 constexpr std::uintmax_t kProgressFromBytes = 16 << 20;
@@ -42,8 +43,9 @@ constexpr std::uint64_t kLoadingProgressDelayMs = 500;
 
 // Reads the program under the guard: the progress window for a large file, the
 // window's events processed on the way, Cancel honoured.
-std::optional<GcodePreview> ReadUnderGuard(const fs::path& file, const MachineFigures& figures, double dotSize,
-                                           TScriptGuard& guard, TForm4& progress, const std::string& caption) {
+std::optional<GcodePreview> ReadUnderGuard(const fs::path& file, const MachineFigures& figures,
+                                           double dotSize, TScriptGuard& guard, TForm4& progress,
+                                           const std::string& caption) {
     PreviewOptions options;
     options.figures = figures;
     options.dotSize = dotSize;
@@ -74,7 +76,7 @@ void TForm1::GcodePreview1Click() {
         try {
             MachineFigures figures;
             const std::string choice = cbb1->currentText().toStdString();
-            if (choice != kNoPostprocessorChoice) {
+            if (choice != kNoPostProcessor) {
                 guard.ShowProgressAfter(kLoadingProgressDelayMs, Text(kLoadingCaption));
                 figures = LoadMachineFigures(PostprocessorHost(), PostprocessorPath(choice));
             }

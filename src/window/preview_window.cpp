@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -21,38 +21,44 @@ namespace {
 // Millimetres to a thousandth, without trailing zeros.
 std::string Mm(double value) { return FloatToStr(std::round(value * 1000) / 1000 + 0.0); }
 
-const char* Pick(bool english, const char* russian, const char* inEnglish) { return english ? inEnglish : russian; }
+const char* Pick(bool english, const char* russian, const char* inEnglish) {
+    return english ? inEnglish : russian;
+}
 
 }  // namespace
 
 std::string PreviewInfoText(const MachineReport& r, double dotSize, bool english) {
     std::string text = RunningTimeLine(r.seconds, english) + "\n";
     text += Pick(english, "Выжигается точек: ", "Burnt points: ") + std::to_string(r.burntPoints) +
-            Pick(english, " (точка ", " (dots of ") + FloatToStr(dotSize) + Pick(english, " мм)", " mm)") + "\n";
+            Pick(english, " (точка ", " (dots of ") + FloatToStr(dotSize) +
+            Pick(english, " мм)", " mm)") + "\n";
     const Extent& e = r.travel;
     if (e.any) {
-        text += Pick(english, "Размер работы: ", "Job size: ") + Mm(e.Width()) + " x " + Mm(e.Height()) +
-                Pick(english, " мм (X от ", " mm (X ") + Mm(e.left) + Pick(english, " до ", " to ") + Mm(e.right) +
-                Pick(english, ", Y от ", ", Y ") + Mm(e.bottom) + Pick(english, " до ", " to ") + Mm(e.top) + ")\n";
+        text += Pick(english, "Размер работы: ", "Job size: ") + Mm(e.Width()) + " x " +
+                Mm(e.Height()) + Pick(english, " мм (X от ", " mm (X ") + Mm(e.left) +
+                Pick(english, " до ", " to ") + Mm(e.right) + Pick(english, ", Y от ", ", Y ") +
+                Mm(e.bottom) + Pick(english, " до ", " to ") + Mm(e.top) + ")\n";
     }
     text += Pick(english, "Путь: ", "Travel: ") + Mm(r.travelOff) +
-            Pick(english, " мм с выключенным инструментом, ", " mm with the tool off, ") + Mm(r.travelOn) +
-            Pick(english, " мм с включённым", " mm with it on");
+            Pick(english, " мм с выключенным инструментом, ", " mm with the tool off, ") +
+            Mm(r.travelOn) + Pick(english, " мм с включённым", " mm with it on");
     return text;
 }
 
-TPreviewWindow::TPreviewWindow(const std::filesystem::path& file, const GcodePreview& preview, double dotSize,
-                               bool english, QWidget* parent)
+TPreviewWindow::TPreviewWindow(const std::filesystem::path& file, const GcodePreview& preview,
+                               double dotSize, bool english, QWidget* parent)
     : QWidget(parent, Qt::Window), image_(BurnImage(preview.picture)) {
     setObjectName("PreviewWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(Pick(english, "Просмотр G-code - ", "G-code preview - ")) +
                    QString::fromStdString(file.filename().string()));
 
-    lblInfo = new QLabel(QString::fromStdString(PreviewInfoText(preview.report, dotSize, english)), this);
+    lblInfo =
+        new QLabel(QString::fromStdString(PreviewInfoText(preview.report, dotSize, english)), this);
     lblInfo->setObjectName("lblInfo");
     lblInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    btnFit = new QPushButton(QString::fromUtf8(Pick(english, "По размеру окна", "Fit to window")), this);
+    btnFit =
+        new QPushButton(QString::fromUtf8(Pick(english, "По размеру окна", "Fit to window")), this);
     btnFit->setObjectName("btnFit");
     btnActual = new QPushButton(QStringLiteral("1:1"), this);
     btnActual->setObjectName("btnActual");
@@ -82,7 +88,8 @@ TPreviewWindow::TPreviewWindow(const std::filesystem::path& file, const GcodePre
     connect(btnFit, &QPushButton::clicked, this, [this] { SetFitsWindow(true); });
     connect(btnActual, &QPushButton::clicked, this, [this] { SetFitsWindow(false); });
     if (image_.isNull()) {
-        imgPicture->setText(QString::fromUtf8(Pick(english, "Программа ничего не выжигает.", "The program burns nothing.")));
+        imgPicture->setText(QString::fromUtf8(
+            Pick(english, "Программа ничего не выжигает.", "The program burns nothing.")));
         btnFit->setEnabled(false);
         btnActual->setEnabled(false);
     }
@@ -109,7 +116,8 @@ void TPreviewWindow::ShowPicture() {
         return;
     }
     scrPicture->setWidgetResizable(true);
-    const QSize room = scrPicture->viewport()->size().boundedTo(QSize(16384, 16384)).expandedTo(QSize(1, 1));
+    const QSize room =
+        scrPicture->viewport()->size().boundedTo(QSize(16384, 16384)).expandedTo(QSize(1, 1));
     const QSize size = image_.size().scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     // Shrunk, the dots blend into the greys they make; enlarged, each stays a square.
     const Qt::TransformationMode mode =

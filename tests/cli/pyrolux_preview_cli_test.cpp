@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include "support/temp_folder.h"
 
@@ -43,10 +43,13 @@ protected:
         const auto out = folder_ / "stdout", err = folder_ / "stderr";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = -1;
-        const int error = posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
+        const int error =
+            posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(0, error) << "cannot start " << kProgram;
         int status = 0;
@@ -70,7 +73,8 @@ protected:
 // 100 mm/s² with its dwells in milliseconds: the move takes 2 * sqrt(1 / 100) = 0.2 s
 // (it never reaches 10 mm/s), so 1.2 s in all; on the default machine (500 mm/s²,
 // dwells in seconds) 2 * sqrt(1 / 500) + 1000 s.
-const char* kTwoDots = "(two dots)\r\nG21 G90\r\nM3 S255\r\nG4 P500\r\nM5\r\nG0 X1\r\nM3\r\nG4 P500\r\nM5\r\nM2\r\n";
+const char* kTwoDots =
+    "(two dots)\r\nG21 G90\r\nM3 S255\r\nG4 P500\r\nM5\r\nG0 X1\r\nM3\r\nG4 P500\r\nM5\r\nM2\r\n";
 const char* kMachine = "MACHINE_RAPID = 600\r\nMACHINE_ACCEL = 100\r\nDWELL_UNITS = \"ms\"\r\n";
 
 TEST_F(PreviewCli, TellsWhatTheProgramDoes) {
@@ -80,13 +84,15 @@ TEST_F(PreviewCli, TellsWhatTheProgramDoes) {
     const Outcome o = Run({program, "-p", script, "--dot-size", "0.5", "-o", png});
     EXPECT_EQ(0, o.status) << o.err;
     EXPECT_EQ("", o.err);
-    EXPECT_EQ("Running time: 0 h 0 min 1 s (1.2 s)\n"
-              "Burnt points: 2 (dots of 0.5 mm)\n"
-              "Travel: 1 mm with the tool off, 0 mm with it on\n"
-              "Extent: X 0 to 1, Y 0 to 0 (1 x 0 mm)\n"
-              "Burnt: X 0 to 1, Y 0 to 0 (1 x 0 mm)\n"
-              "Picture: " + png + " (3 x 1 dots)\n",
-              o.out);
+    EXPECT_EQ(
+        "Running time: 0 h 0 min 1 s (1.2 s)\n"
+        "Burnt points: 2 (dots of 0.5 mm)\n"
+        "Travel: 1 mm with the tool off, 0 mm with it on\n"
+        "Extent: X 0 to 1, Y 0 to 0 (1 x 0 mm)\n"
+        "Burnt: X 0 to 1, Y 0 to 0 (1 x 0 mm)\n"
+        "Picture: " +
+            png + " (3 x 1 dots)\n",
+        o.out);
     QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull());
     ASSERT_EQ(QSize(3, 1), image.size());
@@ -97,7 +103,8 @@ TEST_F(PreviewCli, TellsWhatTheProgramDoes) {
     const Outcome defaults = Run({program});
     EXPECT_EQ(0, defaults.status);
     EXPECT_NE(std::string::npos, defaults.out.find("Running time: 0 h 16 min 40 s (1000.1 s)"))
-        << "without a post-processor G4 P counts seconds\n" << defaults.out;
+        << "without a post-processor G4 P counts seconds\n"
+        << defaults.out;
 }
 
 TEST_F(PreviewCli, ShowsItsHelp) {
@@ -136,7 +143,8 @@ TEST_F(PreviewCli, ReportsErrorsOnOneLine) {
         {{empty}, empty + ": the file is empty"},
         {{missing}, missing + ": No such file or directory"},
         {{program, "-o", program}, "the output " + program + " would replace the G-code file"},
-        {{program, "-p", (folder_ / "Nothing.ppc").string()}, "no post-processor " + (folder_ / "Nothing.ppc").string()},
+        {{program, "-p", (folder_ / "Nothing.ppc").string()},
+         "no post-processor " + (folder_ / "Nothing.ppc").string()},
         {{program, "-p", bad}, bad + ": MACHINE_ACCEL must be a number above 0 (mm/s²), not \"0\""},
         {{program, "-o", (folder_ / "no folder" / "x.png").string()},
          (folder_ / "no folder" / "x.png").string() + ": No such file or directory"},

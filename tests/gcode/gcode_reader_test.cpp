@@ -150,7 +150,7 @@ TEST(GcodeLine, RefusesWhatIsNotUnderstood) {
 
 TEST(GcodeLine, BinaryBytesAreNotGcode) {
     for (const std::string& line : {std::string("G1 X1\0", 6), std::string("\xff\xd8\xff\xe0", 4),
-                                   std::string("(a\x01 comment)")}) {
+                                    std::string("(a\x01 comment)")}) {
         Block block;
         EXPECT_THROW(ParseGcodeLine(line, 1, block), GcodeSyntaxError) << line;
     }
@@ -158,7 +158,8 @@ TEST(GcodeLine, BinaryBytesAreNotGcode) {
 
 // ---- files ------------------------------------------------------------------------
 
-std::vector<std::string> ReadAll(const std::filesystem::path& path, std::vector<std::int64_t>* lines = nullptr) {
+std::vector<std::string> ReadAll(const std::filesystem::path& path,
+                                 std::vector<std::int64_t>* lines = nullptr) {
     GcodeFileReader reader(path);
     std::vector<std::string> words;
     Block block;
@@ -175,7 +176,8 @@ TEST(GcodeFile, TakesEveryLineEnd) {
     for (const std::string& end : {std::string("\n"), std::string("\r\n"), std::string("\r")}) {
         WriteFile(folder / "p.nc", "G0 X1" + end + end + "(c)" + end + "G1 X2 F9" + end + "X3");
         std::vector<std::int64_t> lines;
-        EXPECT_EQ((std::vector<std::string>{"rapid X1", "feed X2 F9", "X3"}), ReadAll(folder / "p.nc", &lines));
+        EXPECT_EQ((std::vector<std::string>{"rapid X1", "feed X2 F9", "X3"}),
+                  ReadAll(folder / "p.nc", &lines));
         EXPECT_EQ((std::vector<std::int64_t>{1, 4, 5}), lines) << "line numbers count blank lines";
     }
 }
@@ -212,7 +214,8 @@ TEST(GcodeFile, RefusesAnEndlessLine) {
         reader.Next(block);
         ADD_FAILURE() << "read an endless line";
     } catch (const GcodeSyntaxError& e) {
-        EXPECT_EQ("line 2 is longer than 1048576 bytes: not a G-code program", std::string(e.what()));
+        EXPECT_EQ("line 2 is longer than 1048576 bytes: not a G-code program",
+                  std::string(e.what()));
     }
 }
 

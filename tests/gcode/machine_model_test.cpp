@@ -62,8 +62,8 @@ const TimeCase kTimes[] = {
     {"a diagonal zig-zag", "G0 X1 Y1\nX2 Y0\nX3 Y1", 3 * 2 * std::sqrt(std::sqrt(2.0) / 100)},
     {"moves on in one direction are one run", "G1 X1 F6000\nX2\nX3\nX4", 0.4},
     {"a rapid joins a feed move in the same direction", "G0 X1\nG1 X2 F6000", 2 * std::sqrt(0.02)},
-    {"a run through two feeds: 0.55 s for the first, 0.375 s for the second", "G1 X5 F600\nX10 F1200",
-     0.925},
+    {"a run through two feeds: 0.55 s for the first, 0.375 s for the second",
+     "G1 X5 F600\nX10 F1200", 0.925},
     {"relative moves", "G91\nG1 X1 F6000\nX1\nX1", 2 * std::sqrt(0.03)},
     {"inches: 25.4 mm at 25.4 mm/s", "G20\nG1 X1 F60", 1.254},
     {"switching the tool stops the machine", "G1 X1 F6000\nM3\nX2", 0.4},
@@ -71,7 +71,8 @@ const TimeCase kTimes[] = {
     {"a dwell in seconds", "G4 P1.5", 1.5},
     {"a dwell in milliseconds", "G4 P1500", 1.5, DwellUnits::Milliseconds},
     {"a dwell between two moves stops them", "G1 X1 F6000\nG4 P0.25\nX2", 0.65},
-    {"dot by dot: move, fire, move on", "G0 X0.2\nM3 S255\nG4 P0.001\nM5\nG0 X0.4\nM3\nG4 P0.001\nM5",
+    {"dot by dot: move, fire, move on",
+     "G0 X0.2\nM3 S255\nG4 P0.001\nM5\nG0 X0.4\nM3\nG4 P0.001\nM5",
      2 * (2 * std::sqrt(0.002) + 0.001)},
     {"Z moves count like the others", "G0 Z2\nG1 Z-0.3 F60\nG0 Z2",
      2 * std::sqrt(0.02) + (2.3 + 0.01) + 2 * std::sqrt(0.023)},
@@ -80,7 +81,8 @@ const TimeCase kTimes[] = {
 
 TEST(RunningTime, MatchesTimesWorkedOutByHand) {
     for (const TimeCase& c : kTimes)
-        EXPECT_NEAR(c.seconds, RunProgram(c.program, HandFigures(c.units)).report.seconds, 1e-9) << c.what;
+        EXPECT_NEAR(c.seconds, RunProgram(c.program, HandFigures(c.units)).report.seconds, 1e-9)
+            << c.what;
 }
 
 TEST(RunningTime, TheTrapezoidOfOneMove) {
@@ -124,7 +126,8 @@ const BurnCase kBurns[] = {
 };
 
 TEST(Burning, FollowsTheTool) {
-    for (const BurnCase& c : kBurns) EXPECT_EQ(c.burnt, RunProgram(c.program).report.burntPoints) << c.what;
+    for (const BurnCase& c : kBurns)
+        EXPECT_EQ(c.burnt, RunProgram(c.program).report.burntPoints) << c.what;
 }
 
 // The grey of the dot at (x, y) of the picture, 255 when unburnt.
@@ -169,7 +172,8 @@ TEST(Burning, RefusesAPictureTooLargeToDraw) {
 }
 
 TEST(Travel, CountsTheWayWithTheToolOffAndOn) {
-    const MachineReport r = RunProgram("M3 S10\nG0 X1\nG1 X3 F600\nM5\nG0 X0 Y-2\nG0 Z1\nG1 Z-1 F60").report;
+    const MachineReport r =
+        RunProgram("M3 S10\nG0 X1\nG1 X3 F600\nM5\nG0 X0 Y-2\nG0 Z1\nG1 Z-1 F60").report;
     EXPECT_NEAR(1 + std::sqrt(13.0) + 1 + 1, r.travelOff, 1e-9) << "the plunge is half above Z 0";
     EXPECT_NEAR(2 + 1, r.travelOn, 1e-9);
     EXPECT_EQ(0, r.travel.left);
@@ -221,17 +225,20 @@ TEST(PreviewFile, SaysWhatIsWrongWithTheFile) {
          "the file holds no G-code, only blank lines and comments"},
         {file("photo.jpg", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11)),
          "not a G-code program: line 1: bytes that are not G-code text"},
-        {file("letter.txt", "Dear user,\nhere is the job.\n"), "not a G-code program: line 1: \"D\" has no number"},
+        {file("letter.txt", "Dear user,\nhere is the job.\n"),
+         "not a G-code program: line 1: \"D\" has no number"},
         {file("arc.nc", "G21\r\nG0 X1\r\nG2 X2 Y0 I0.5 J0\r\n"), "line 3: unknown word \"G2\""},
         {folder / "none.nc", "No such file or directory"},
     };
-    for (const auto& [path, message] : cases) EXPECT_EQ(path.string() + ": " + message, PreviewError(path));
+    for (const auto& [path, message] : cases)
+        EXPECT_EQ(path.string() + ": " + message, PreviewError(path));
 }
 
 TEST(PreviewFile, ReportsAndCancelsOnTheWay) {
     TempFolder folder;
     std::string text = "G21\nM4 S0\n";
-    for (int i = 0; text.size() < (20u << 20); ++i) text += "G1 X" + std::to_string(i % 2) + " F6000\n";
+    for (int i = 0; text.size() < (20u << 20); ++i)
+        text += "G1 X" + std::to_string(i % 2) + " F6000\n";
     WriteFile(folder / "long.nc", text);
     PreviewOptions options;
     int calls = 0;

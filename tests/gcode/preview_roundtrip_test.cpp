@@ -90,8 +90,9 @@ TEST_P(RoundTrip, EveryBlackDotIsBurntAndNoOther) {
         const auto output = folder / "job.out";
         AcceptingObserver observer(output);
         TSteadyClock clock;
-        ASSERT_EQ(GenerationOutcome::Written,
-                  GenerateGcode(job, script, {picture, picture, pixels}, host, observer, clock).outcome);
+        ASSERT_EQ(
+            GenerationOutcome::Written,
+            GenerateGcode(job, script, {picture, picture, pixels}, host, observer, clock).outcome);
 
         PreviewOptions options;
         options.figures = MachineFiguresFromScript(host);
@@ -119,8 +120,12 @@ TEST_P(RoundTrip, EveryBlackDotIsBurntAndNoOther) {
 INSTANTIATE_TEST_SUITE_P(Shipped, RoundTrip, ::testing::ValuesIn(ShippedNames()),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                              std::string name = param.param;
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) {
+                                     return !std::isalnum(static_cast<unsigned char>(c));
+                                 },
+                                 '_');
                              return name;
                          });
 
@@ -154,7 +159,8 @@ TEST(MachineFigures, ComeFromThePostprocessor) {
 TEST(MachineFigures, RefuseWhatMakesNoSense) {
     const std::pair<const char*, const char*> cases[] = {
         {"MACHINE_RAPID = 0", "MACHINE_RAPID must be a number above 0 (mm/min), not \"0\""},
-        {"MACHINE_RAPID = \"fast\"", "MACHINE_RAPID must be a number above 0 (mm/min), not \"fast\""},
+        {"MACHINE_RAPID = \"fast\"",
+         "MACHINE_RAPID must be a number above 0 (mm/min), not \"fast\""},
         {"MACHINE_ACCEL = -5", "MACHINE_ACCEL must be a number above 0 (mm/s²), not \"-5\""},
         {"DWELL_UNITS = \"sec\"", "DWELL_UNITS must be \"s\" or \"ms\", not \"sec\""},
     };

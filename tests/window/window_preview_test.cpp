@@ -30,7 +30,8 @@ constexpr std::string_view kDwellScript =
     "  StartNC = \"G21 G90\"\r\n"
     "End Function\r\n"
     "Function GetPixel(x, y, v)\r\n"
-    "  If v < 128 Then GetPixel = \"G0 X\" & x & \" Y\" & y & vbCrLf & \"M3 S255\" & vbCrLf & \"G4 P2500\" & vbCrLf & \"M5\"\r\n"
+    "  If v < 128 Then GetPixel = \"G0 X\" & x & \" Y\" & y & vbCrLf & \"M3 S255\" & vbCrLf & \"G4 "
+    "P2500\" & vbCrLf & \"M5\"\r\n"
     "End Function\r\n"
     "Function EndNC()\r\n"
     "  EndNC = \"G0 X0 Y0\" & vbCrLf & \"M2\"\r\n"
@@ -54,7 +55,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    TPreviewWindow* Preview(TForm1& f) const { return f.findChild<TPreviewWindow*>("PreviewWindow"); }
+    TPreviewWindow* Preview(TForm1& f) const {
+        return f.findChild<TPreviewWindow*>("PreviewWindow");
+    }
 
     // Whether the picture shows the two dots and nothing else.
     static void ExpectTheTwoDots(const QImage& image) {
@@ -62,7 +65,8 @@ protected:
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x) {
                 const bool black = (x == 0 && y == 1) || (x == 2 && y == 0);
-                EXPECT_EQ(black ? qRgb(0, 0, 0) : qRgb(255, 255, 255), image.pixel(x, y)) << x << "," << y;
+                EXPECT_EQ(black ? qRgb(0, 0, 0) : qRgb(255, 255, 255), image.pixel(x, y))
+                    << x << "," << y;
             }
     }
 };
@@ -90,7 +94,9 @@ TEST_F(PreviewWindowTest, TheSummaryGivesTheRunningTimeAndOffersThePreview) {
     ExpectTheTwoDots(preview->Image());
     const std::string info = preview->lblInfo->text().toStdString();
     EXPECT_EQ(0u, info.find(kRunningTime + "\nВыжигается точек: 2 (точка 0.2 мм)\n")) << info;
-    EXPECT_NE(std::string::npos, info.find("Размер работы: 0.4 x 0.2 мм (X от 0 до 0.4, Y от 0 до 0.2)")) << info;
+    EXPECT_NE(std::string::npos,
+              info.find("Размер работы: 0.4 x 0.2 мм (X от 0 до 0.4, Y от 0 до 0.2)"))
+        << info;
     EXPECT_EQ(preview->windowTitle().toStdString(), "Просмотр G-code - job.nc");
 }
 
@@ -101,8 +107,10 @@ TEST_F(PreviewWindowTest, NoShowsNothingMore) {
     dialogs_.MessageAnswers = {TMessageAnswer::No};
     f.btn1->click();
     const std::string summary = dialogs_.Messages().back();
-    EXPECT_NE(std::string::npos,
-              summary.find("\r\nMachine running time: 0h. 0min. 5sec.\r\n\r\nShow what the machine will burn ?"))
+    EXPECT_NE(
+        std::string::npos,
+        summary.find(
+            "\r\nMachine running time: 0h. 0min. 5sec.\r\n\r\nShow what the machine will burn ?"))
         << summary;
     EXPECT_EQ(Preview(f), nullptr);
 }
@@ -130,7 +138,8 @@ TEST_F(PreviewWindowTest, TheFileMenuOpensAProgramToPreview) {
     EXPECT_TRUE(f.GcodePreview1->isEnabled()) << "no picture needed";
 
     const fs::path program = Output() / "dots.nc";
-    WriteBytes(program, "G21\r\nM3 S255\r\nG4 P2500\r\nM5\r\nG0 X0.4 Y0.2\r\nM3\r\nG4 P2500\r\nM5\r\n");
+    WriteBytes(program,
+               "G21\r\nM3 S255\r\nG4 P2500\r\nM5\r\nG0 X0.4 Y0.2\r\nM3\r\nG4 P2500\r\nM5\r\n");
     // Without a post-processor chosen, G4 P counts seconds.
     dialogs_.FileAnswers.push_back(program);
     f.GcodePreview1->trigger();
@@ -139,7 +148,8 @@ TEST_F(PreviewWindowTest, TheFileMenuOpensAProgramToPreview) {
     TPreviewWindow* preview = Preview(f);
     ASSERT_NE(preview, nullptr);
     ExpectTheTwoDots(preview->Image());
-    EXPECT_EQ(0u, preview->lblInfo->text().toStdString().find("Время работы станка: 1ч. 23мин. 20сек."))
+    EXPECT_EQ(0u,
+              preview->lblInfo->text().toStdString().find("Время работы станка: 1ч. 23мин. 20сек."))
         << "5000 s: " << preview->lblInfo->text().toStdString();
     Close(preview);
 
@@ -149,7 +159,8 @@ TEST_F(PreviewWindowTest, TheFileMenuOpensAProgramToPreview) {
     f.GcodePreview1->trigger();
     preview = Preview(f);
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(0u, preview->lblInfo->text().toStdString().find("Время работы станка: 0ч. 0мин. 5сек."));
+    EXPECT_EQ(0u,
+              preview->lblInfo->text().toStdString().find("Время работы станка: 0ч. 0мин. 5сек."));
 
     // Cancelling the open dialog does nothing.
     Close(preview);
@@ -167,7 +178,8 @@ TEST_F(PreviewWindowTest, AFileThatIsNoProgramGivesItsMessage) {
     WriteBytes(photo, std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10));
     for (const auto& [file, message] :
          {std::pair{empty, empty.string() + ": the file is empty"},
-          std::pair{photo, photo.string() + ": not a G-code program: line 1: bytes that are not G-code text"}}) {
+          std::pair{photo, photo.string() +
+                               ": not a G-code program: line 1: bytes that are not G-code text"}}) {
         dialogs_.ClearShown();
         dialogs_.FileAnswers.push_back(file);
         f.GcodePreview1->trigger();
@@ -185,16 +197,18 @@ TEST_F(PreviewWindowTest, ThePictureFitsTheWindowOrShowsOnePixelADot) {
     f.GcodePreview1->trigger();
     TPreviewWindow* preview = Preview(f);
     ASSERT_NE(preview, nullptr);
-    ASSERT_EQ(QSize(10, 6), preview->Image().size()) << "rows 1 mm apart: four unburnt rows between";
+    ASSERT_EQ(QSize(10, 6), preview->Image().size())
+        << "rows 1 mm apart: four unburnt rows between";
     QApplication::processEvents();
 
     EXPECT_TRUE(preview->FitsWindow());
     EXPECT_TRUE(preview->btnFit->isChecked());
     const QSize room = preview->scrPicture->viewport()->size();
     const QSize fitted = preview->imgPicture->pixmap().size();
-    EXPECT_TRUE(std::abs(fitted.width() - room.width()) <= 1 || std::abs(fitted.height() - room.height()) <= 1)
-        << "fills the window one way: " << fitted.width() << "x" << fitted.height() << " in " << room.width() << "x"
-        << room.height();
+    EXPECT_TRUE(std::abs(fitted.width() - room.width()) <= 1 ||
+                std::abs(fitted.height() - room.height()) <= 1)
+        << "fills the window one way: " << fitted.width() << "x" << fitted.height() << " in "
+        << room.width() << "x" << room.height();
     EXPECT_NEAR(fitted.width() * 6.0 / 10, fitted.height(), 1) << "keeps its proportions";
 
     preview->btnActual->click();
