@@ -18,6 +18,7 @@
 //   form1_generator.cpp      the G-code generator and its progress window
 //   form1_canvas.cpp   canvas size, crop to a paper size, new project
 //   form1_mouse.cpp    the picture's mouse handlers and their tools, panning, the eraser
+//   form1_preview.cpp        "Просмотр G-code": a program read back, its running time
 //   form1_script_guard.cpp   script work that may run long: the window kept alive,
 //                            the progress window's Cancel, closing the window meanwhile
 //
@@ -36,6 +37,8 @@
 
 #include "core/settings.h"
 #include "filters/dot_correction.h"
+#include "gcode/generator.h"
+#include "gcode/machine_model.h"
 #include "window/latest_value.h"
 #include "tools/crop_frame_tool.h"
 #include "tools/eraser_tool.h"
@@ -318,6 +321,9 @@ public:
     // other tools in their place.
     TToolSet MouseTools;
 
+    // ---- G-code read back (form1_preview.cpp) ----
+    void GcodePreview1Click();  // "Просмотр G-code"
+
     TSharedState Shared;
     TFormEnvironment Environment;
     TWebLinks WebLinks;
@@ -331,6 +337,7 @@ public:
     QAction* N10;
     QAction* N12;
     QAction* nc1;
+    QAction* GcodePreview1;
     QAction* N23;
     QAction* N40;
     QAction* N42;
@@ -618,6 +625,14 @@ private:
     // about again.
     bool ConfirmColourPicture();
     std::optional<std::uint64_t> colourKeptPicture_;
+    void ShowSummary(const GenerationResult& result, const GcodeJob& job, bool english);
+    // form1_preview.cpp
+    // The program just written, read back with the figures of the post-processor that
+    // wrote it: nothing when it is no program the machine model follows (or the
+    // reading was cancelled). An error in the post-processor's figures is raised.
+    std::optional<GcodePreview> ReadBackProgram(const std::filesystem::path& file, double dotSize);
+    // The preview window of a program, beside the main window.
+    void ShowGcodePreview(const std::filesystem::path& file, const GcodePreview& preview, double dotSize);
 
     void ShowError(const std::exception& error);
 

@@ -144,6 +144,7 @@ void TForm1::CreateMenus() {
     N10 = Item(File1, "N10", QStringLiteral("Загрузить изображение"));
     N12 = Item(File1, "N12", QStringLiteral("Сохранить изображение (*.bmp)"));
     nc1 = Item(File1, "nc1", QStringLiteral("Создать и сохранить gcode(*.nc)"));
+    GcodePreview1 = Item(File1, "GcodePreview1", QStringLiteral("Просмотр G-code"));
     N23 = Item(File1, "N23", QStringLiteral("Открыть папку с постпроцессорами"));
     N40 = Item(File1, "N40", QStringLiteral("Открыть папку с элементами"));
     File1->addSeparator();
@@ -764,6 +765,7 @@ void TForm1::WireCommands() {
     // in the list, or when a typed name is confirmed (Enter, or leaving the field), not
     // at every keystroke of a name being typed.
     onAction(nc1, &TForm1::nc1Click);
+    onAction(GcodePreview1, &TForm1::GcodePreview1Click);
     onClick(btn1, &TForm1::btn1Click);
     onClick(btn34, &TForm1::btn34Click);
     onAction(N23, &TForm1::N23Click);
