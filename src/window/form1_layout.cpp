@@ -547,6 +547,8 @@ void TForm1::CreateToolGroups() {
         cbb2 = Named(new QComboBox(grp7), "cbb2");
         cbb2->setEditable(true);
         cbb2->setInsertPolicy(QComboBox::NoInsert);
+        // The whole element list at once, without scrolling, for the shipped set.
+        cbb2->setMaxVisibleItems(30);
         cbb2->setEditText(QString::fromUtf8(kNoPostProcessor));
         btn59 = Button(grp7, "btn59", QStringLiteral("ИЗ ФАЙЛА"));
         btn59->setToolTip(
