@@ -19,6 +19,7 @@
 //   form1_canvas.cpp   canvas size, crop to a paper size, new project
 //   form1_mouse.cpp    the picture's mouse handlers and their tools, panning, the eraser
 //   form1_preview.cpp        "Просмотр G-code": a program read back, its running time
+//   form1_elements.cpp the element group, the element list and the element folder
 //   form1_script_guard.cpp   script work that may run long: the window kept alive,
 //                            the progress window's Cancel, closing the window meanwhile
 //
@@ -41,6 +42,7 @@
 #include "gcode/machine_model.h"
 #include "window/latest_value.h"
 #include "tools/crop_frame_tool.h"
+#include "tools/element_tool.h"
 #include "tools/eraser_tool.h"
 #include "tools/overlay_tool.h"
 #include "tools/tool_box.h"
@@ -323,6 +325,20 @@ public:
 
     // ---- G-code read back (form1_preview.cpp) ----
     void GcodePreview1Click();  // "Просмотр G-code"
+    // ---- the element group (form1_elements.cpp) ----
+    void N38Click();    // "Вставить элемент"
+    void cbb2Change();  // an element picked in the list
+    void btn59Click();  // "ИЗ ФАЙЛА"
+    void btn60Click();  // "Цвет": the key colour
+    void btn50Click();  // "S": the element to the width in edt21
+    void chk8Click();   // "Вписать в размеры проекта(рамка)" clicked
+    void btn51Click();  // the quarter turn
+    void btn53Click();  // the listed element afresh, turned by the angle in edt23
+    void btn49Click();  // "ОК"
+    void btn52Click();  // "Х"
+    void N40Click();    // "Открыть папку с элементами"
+    // The key colour of pnl4, under which element pixels let the picture show.
+    TColor ElementKeyColour() const;
 
     TSharedState Shared;
     TFormEnvironment Environment;
@@ -607,6 +623,12 @@ private:
     std::unique_ptr<TEraserTool> eraserTool_;
     std::unique_ptr<TCropFrameTool> cropFrameTool_;
     std::unique_ptr<TElementTool> elementTool_;
+    // form1_elements.cpp
+    void WireElements();
+    // The one place where the element list is built.
+    void FillElementList();
+    void TakeElement(const TBitmap& loaded);
+    void ShowElementSize(long double dotSize);
     // form1_vignette.cpp
     void WireVignette();
     void VignetteRecompute();

@@ -548,6 +548,8 @@ void TForm1::CreateToolGroups() {
         cbb2 = Named(new QComboBox(grp7), "cbb2");
         cbb2->setEditable(true);
         cbb2->setInsertPolicy(QComboBox::NoInsert);
+        // The whole element list at once, without scrolling, for the shipped set.
+        cbb2->setMaxVisibleItems(30);
         cbb2->setEditText(QString::fromUtf8(kNoPostProcessor));
         btn59 = Button(grp7, "btn59", QStringLiteral("ИЗ ФАЙЛА"));
         btn59->setToolTip(
@@ -761,6 +763,7 @@ void TForm1::WireCommands() {
     onAction(N49, &TForm1::N49Click);
     onAction(N50, &TForm1::N50Click);
     WireVignette();
+    WireElements();
     // Post-processors and the generator. A post-processor is chosen when it is picked
     // in the list, or when a typed name is confirmed (Enter, or leaving the field), not
     // at every keystroke of a name being typed.

@@ -187,7 +187,7 @@ void TForm1::FillFolderLists() {
     QSignalBlocker elements(cbb2);
     QString elementPrompt = cbb2->currentText();
     SetListNames(cbb1, ProgramFolder() / "postprocessor");
-    SetListNames(cbb2, ProgramFolder() / "frames");
+    FillElementList();
     cbb2->setEditText(elementPrompt);
 }
 
