@@ -7,6 +7,7 @@
 // controls and events they serve and live in one source file per subsystem:
 //   form1_layout.cpp   the controls, the menus and their wiring
 //   form1_startup.cpp  start-up, shut-down, settings, exit, activation, restore repaint
+//   form1_language.cpp the language packs and the menu "Language"
 //   form1_view.cpp     the view, the zero point, the work-size fields, resize
 //   form1_status.cpp   the status line, the About window and the web links
 //   form1_links.cpp    controls that mirror each other (power, angle)
@@ -33,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -171,6 +173,11 @@ public:
     void AppActivate();
     void tmr1Timer();
     void LoadLanguage();
+    void Russian1Click();  // "Russian": the built-in texts at the next start
+    void English1Click();  // "English": lang/eng.ini at the next start
+    void German1Click();   // "German": lang/ger.ini at the next start
+    // Every key LoadLanguage reads from a language pack, each once.
+    static std::vector<std::string> LanguageKeys();
 
     // ---- the view (form1_view.cpp) ----
     // Composes the view of the bitmap in ViewBitmap and shows it.

@@ -713,6 +713,9 @@ void TForm1::WireCommands() {
     onAction(N20, &TForm1::N20Click);
     onAction(N43, &TForm1::N43Click);
     onAction(N29, &TForm1::N29Click);
+    onAction(Russian1, &TForm1::Russian1Click);
+    onAction(English1, &TForm1::English1Click);
+    onAction(German1, &TForm1::German1Click);
 
     // Pictures in and out; the pop-up items run the handlers of the menu items.
     onAction(N10, &TForm1::LoadPicClick);

@@ -340,11 +340,6 @@ void TForm1::DisableCommandsAtStart() {
     btn1->setEnabled(false);
 }
 
-void TForm1::LoadLanguage() {
-    // The language packs replace the Russian captions; until they arrive the built-in
-    // texts stay.
-}
-
 void TForm1::N2Click() {
     if (Environment.Dialogs.ShowMessage(kExitQuestion, TMessageKind::Confirmation,
                                         TMessageButtons::YesNo) == TMessageAnswer::Yes)
