@@ -42,10 +42,10 @@ desktop's "Open with" passes the file this way.
 Qt's own options (-platform NAME, -display DISPLAY, ...) are accepted as well.
 
 The program folder, where the program itself is, holds the shipped post-processors
-(postprocessor/), elements (frames/) and language packs (lang/). A program folder
-that this user can write holds the settings file Pyrolux.ini and the user's own
-post-processors and elements too. An installed one, shared by all users, is left as
-it is: the settings go to ~/.config/Pyrolux/Pyrolux.ini, the user's post-processors
+(postprocessor/), elements (frames/) and language packs (lang/). A portable program
+folder that this user can write, such as a build's bin/, holds the settings file
+Pyrolux.ini and the user's own post-processors and elements too. An installed one
+(it holds installed.txt), shared by all users, is left as it is: the settings go to ~/.config/Pyrolux/Pyrolux.ini, the user's post-processors
 to ~/.local/share/Pyrolux/postprocessor/ and elements to
 ~/.local/share/Pyrolux/frames/; the lists show them beside the shipped ones, a file of
 the user's wins over a shipped one of the same name, and editing a shipped
