@@ -65,6 +65,7 @@ case "$font" in /*) ;; *) font=$(realpath -m "/usr/lib/pyrolux/fonts/$font") ;; 
 chmod -R a-w "$program"
 snapshot() { (cd "$program" && find . -exec ls -ld {} + | awk '{print $1, $5, $NF}' && find . -type f -exec sha256sum {} +) | sort; }
 before=$(snapshot)
+own_home=${HOME:-}
 export HOME="$work/home"
 unset XDG_CONFIG_HOME XDG_DATA_HOME
 mkdir -p "$HOME"
@@ -91,7 +92,9 @@ QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/pyrolux" "$work/photo.jpg" ||
 [ -d "$HOME/.config/Pyrolux" ] || fail "the window's settings folder is not in the home folder"
 
 if [ -n "$window_test" ]; then
-  PYROLUX_INSTALLED_FOLDER="$program" QT_QPA_PLATFORM=offscreen \
+  # The cases choose the user's folders through XDG_CONFIG_HOME and XDG_DATA_HOME; the
+  # home folder stays the caller's (the font library leaks in a fresh one).
+  HOME="$own_home" PYROLUX_INSTALLED_FOLDER="$program" QT_QPA_PLATFORM=offscreen \
     "$window_test" --gtest_filter='InstalledFolderTest.*' --gtest_brief=1 || fail "the window's commands"
 fi
 

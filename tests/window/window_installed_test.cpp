@@ -22,6 +22,12 @@
 #include "window/scroll_text.h"
 #include "window_gcode_fixture.h"
 
+// fontconfig (libfontconfig.so.1; Debian's library has no symbols to name a function
+// by) keeps a 192-byte block of its configuration when Qt's font database starts with
+// the XDG folders pointed at a test's own, as these cases point them. LeakSanitizer
+// asks the program for these suppressions; other builds never call it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so.1\n"; }
+
 namespace pyrolux {
 namespace {
 
@@ -87,9 +93,12 @@ class InstalledFolderTest : public GcodeWindowTest {
 protected:
     void SetUp() override {
         GcodeWindowTest::SetUp();
-        home_ = folder_ / "home";
-        fs::create_directories(home_);
-        home_env_.emplace("HOME", home_.c_str());
+        // The user's folders through the XDG variables: a changed HOME would send the
+        // font library after a configuration of its own there, which it leaks.
+        fs::create_directories(folder_ / "config");
+        fs::create_directories(folder_ / "data");
+        config_env_.emplace("XDG_CONFIG_HOME", (folder_ / "config").c_str());
+        data_env_.emplace("XDG_DATA_HOME", (folder_ / "data").c_str());
         if (const char* given = std::getenv("PYROLUX_INSTALLED_FOLDER"); given && *given) {
             program_ = given;
         } else {
@@ -115,14 +124,12 @@ protected:
         GcodeWindowTest::TearDown();
     }
 
-    fs::path UserFolder(const char* name) const { return home_ / ".local/share/Pyrolux" / name; }
+    fs::path UserFolder(const char* name) const { return folder_ / "data/Pyrolux" / name; }
 
-    fs::path home_;
     fs::path program_;
     std::map<std::string, std::string> before_;
-    TScopedEnv config_env_{"XDG_CONFIG_HOME", nullptr};
-    TScopedEnv data_env_{"XDG_DATA_HOME", nullptr};
-    std::optional<TScopedEnv> home_env_;
+    std::optional<TScopedEnv> config_env_;
+    std::optional<TScopedEnv> data_env_;
 };
 
 TEST_F(InstalledFolderTest, TheListsShowTheShippedFilesAndTheUsersOwnWhichWin) {
@@ -185,7 +192,7 @@ TEST_F(InstalledFolderTest, SettingsGoToTheUsersConfigurationFolder) {
     TForm1& f = Start();
     f.edt7->setText("7");
     f.Command([&] { f.FormDestroy(); });
-    const fs::path settings = home_ / ".config" / "Pyrolux" / "Pyrolux.ini";
+    const fs::path settings = folder_ / "config/Pyrolux/Pyrolux.ini";
     ASSERT_TRUE(fs::is_regular_file(settings));
     EXPECT_NE(ReadBytes(settings).find("ms=7"), std::string::npos);
     EXPECT_TRUE(dialogs_.Shown().empty()) << dialogs_.Shown()[0].Text;
