@@ -21,6 +21,9 @@ packages=(
   qt6-translations-l10n
   # running the window without a display
   xvfb xauth xdotool
+  # the Debian package and its checks: cpack's dependency list, the manual pages from
+  # --help, the desktop and AppStream checkers, lintian, the icon's PNG sizes
+  dpkg-dev help2man desktop-file-utils appstream lintian librsvg2-bin
   # LinuxCNC's rs274 G-code interpreter, which reads the shipped post-processors'
   # programs in the tests (it lands in /usr/bin/rs274)
   linuxcnc-uspace

@@ -30,6 +30,7 @@
 #include "core/error.h"
 #include "core/numbers.h"
 #include "core/text_encoding.h"
+#include "core/user_folders.h"
 #include "gcode/generator.h"
 #include "gcode/picture_colour.h"
 #include "gcode/output_file.h"
@@ -59,10 +60,13 @@ the window's "generate" command does.
   PICTURE                a .bmp file (the extension in any case), or a JPEG file
   -p, --postprocessor P  the name of a post-processor in the postprocessor/ folder
                          beside this program (as the window lists it, e.g.
-                         "GRBL Laser"), or the path of a .ppc file; once it has
-                         loaded, a .ppc file is rewritten in its normal form (CR LF,
-                         no byte-order mark) as the window does when it loads a
-                         post-processor; a file of another name is never changed
+                         "GRBL Laser"; for an installed program the user's own
+                         ~/.local/share/Pyrolux/postprocessor/ comes first), or the
+                         path of a .ppc file; once it has loaded, a .ppc file is
+                         rewritten in its normal form (CR LF, no byte-order mark)
+                         as the window does when it loads a post-processor; a file
+                         of another name, or one shipped with an installed
+                         program, is never changed
   -o, --output FILE      the exact path of the program to write; an existing regular
                          file is replaced (through a symbolic link: the file it
                          points to), never the picture, the post-processor, a
@@ -257,15 +261,15 @@ Options ParseArguments(int argc, char** argv) {
 // ---- the job ----------------------------------------------------------------------
 
 // A name from the program's postprocessor/ folder (with or without ".ppc", as the
-// folder's listing shows it), or a path.
+// folder's listing shows it; the user's own folder first, as in the window), or a path.
 fs::path PostprocessorFile(const std::string& argument) {
     if (argument.find('/') != std::string::npos) return argument;
     if (argument.ends_with(".ppc")) {
         std::error_code ec;
         if (fs::exists(argument, ec)) return argument;
-        return PostprocessorFolder() / argument;
+        return ResourceFile(PostprocessorFolders(), argument);
     }
-    return PostprocessorFolder() / (argument + ".ppc");
+    return ResourceFile(PostprocessorFolders(), argument + ".ppc");
 }
 
 // A message that does not name the file yet gets its name in front. It is made visible

@@ -14,4 +14,8 @@ namespace pyrolux {
 // an empty list.
 std::vector<std::string> FolderListNames(const std::filesystem::path& folder);
 
+// The list names of the files of all `folders` together: a name that an earlier folder
+// gives already is not listed again for a later one.
+std::vector<std::string> FolderListNames(const std::vector<std::filesystem::path>& folders);
+
 }  // namespace pyrolux

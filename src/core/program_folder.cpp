@@ -37,16 +37,18 @@ std::filesystem::path HomeFolder() {
     return {};
 }
 
-// The user's configuration folder; a relative $XDG_CONFIG_HOME is ignored, as the
-// XDG base-directory rules say.
-std::filesystem::path ConfigFolder() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr) {
-        std::filesystem::path folder(config);
+// A folder of the XDG base-directory rules: $variable, or `underHome` in the home
+// folder; a relative value of the variable is ignored, as the rules say.
+std::filesystem::path XdgFolder(const char* variable, const char* underHome) {
+    if (const char* value = std::getenv(variable); value != nullptr) {
+        std::filesystem::path folder(value);
         if (folder.is_absolute()) return folder;
     }
     const auto home = HomeFolder();
-    return home.empty() ? std::filesystem::path() : home / ".config";
+    return home.empty() ? std::filesystem::path() : home / underHome;
 }
+
+std::filesystem::path ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 }  // namespace
 
@@ -60,9 +62,21 @@ std::filesystem::path ProgramFolder() {
 
 void SetProgramFolder(const std::filesystem::path& folder) { OverrideFolder() = folder; }
 
+bool ProgramFolderIsShared() {
+    const auto programFolder = ProgramFolder();
+    std::error_code ec;
+    if (std::filesystem::exists(programFolder / kInstalledMarkerFile, ec)) return true;
+    return !CanCreateFilesIn(programFolder);
+}
+
+std::filesystem::path UserDataFolder() {
+    const auto data = XdgFolder("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? data : data / "Pyrolux";
+}
+
 std::filesystem::path SettingsFilePath() {
     const auto programFolder = ProgramFolder();
-    if (CanCreateFilesIn(programFolder)) return programFolder / kSettingsFileName;
+    if (!ProgramFolderIsShared()) return programFolder / kSettingsFileName;
     const auto config = ConfigFolder();
     // Without any configuration folder the program folder stays the place; saving
     // there then reports its failure.

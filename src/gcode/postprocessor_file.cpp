@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "core/file_reading.h"
 #include "core/program_folder.h"
+#include "core/user_folders.h"
 
 namespace pyrolux {
 namespace {
@@ -69,7 +70,7 @@ std::filesystem::path PostprocessorFolder() { return ProgramFolder() / "postproc
 
 std::filesystem::path PostprocessorPath(std::string_view choice) {
     if (choice == kNoPostProcessor) throw Error(std::string(kNoPostprocessorMessage));
-    return PostprocessorFolder() / (std::string(choice) + ".ppc");
+    return ResourceFile(PostprocessorFolders(), std::string(choice) + ".ppc");
 }
 
 std::string NormalisePostprocessorText(std::string_view content) {
@@ -109,7 +110,8 @@ std::string LoadPostprocessorFile(const std::filesystem::path& path,
                     " holds a byte-order mark (the bytes EF BB BF) inside the line, which is not "
                     "VBScript; remove it in a text editor");
     load(text);
-    if (!IsPostprocessorFileName(path)) return text;
+    // A shipped file of an installed program folder is not the user's to rewrite.
+    if (!IsPostprocessorFileName(path) || IsShippedFile(PostprocessorFolders(), path)) return text;
     if (WriteProtected(path)) ThrowFileError(EACCES, path);
     if (text != bytes) {
         try {

@@ -28,8 +28,9 @@ inline constexpr std::string_view kNoPostprocessorMessage = "Не выбран �
 // The folder of the post-processor scripts: postprocessor/ in the program folder.
 std::filesystem::path PostprocessorFolder();
 
-// The file of the post-processor named `choice` (the list's text):
-// PostprocessorFolder()/<choice>.ppc. The prompt raises kNoPostprocessorMessage.
+// The file of the post-processor named `choice` (the list's text): <choice>.ppc in the
+// user's post-processor folder when it is there (see user_folders.h), otherwise in
+// PostprocessorFolder(). The prompt raises kNoPostprocessorMessage.
 std::filesystem::path PostprocessorPath(std::string_view choice);
 
 // The text of a script file as it is stored after loading: its lines, byte-order marks
@@ -41,7 +42,8 @@ bool IsPostprocessorFileName(const std::filesystem::path& path);
 
 // Reads the script file (a regular file of at most MaxFileBytes(FileKind::Script)),
 // hands its normalised text to `load` (which adds it to the script host), and once
-// `load` has returned rewrites a *.ppc file in the normalised form; returns the text.
+// `load` has returned rewrites a *.ppc file in the normalised form (a file shipped in a
+// shared program folder is never rewritten); returns the text.
 // Errors of `load` propagate and leave the file as it was.
 // A missing file raises "File not found: "<path>""; a file that cannot be read or
 // rewritten (write-protected, or in a folder where no file can be made) "File access

@@ -38,8 +38,6 @@ void TElementTool::DrawStamp(TBitmap& work, TPoint picturePosition) {
     DrawColorKeyed(work, picturePosition, key_(), element_);
 }
 
-std::vector<std::filesystem::path> ElementFolders() { return {ProgramFolder() / "frames"}; }
-
 std::vector<std::string> ElementListNames(const std::vector<std::filesystem::path>& folders) {
     std::vector<std::string> names;
     for (const std::filesystem::path& folder : folders)

@@ -41,8 +41,8 @@ private:
 
 // ---- element files ----
 
-// The folders whose files the element list shows, in the order they are listed.
-std::vector<std::filesystem::path> ElementFolders();
+// (The program's element folders, shipped and the user's, are core/user_folders.h's
+// ElementFolders.)
 // The list names of the files in the folders: each folder's names in its order, a name
 // that an earlier folder already gave left out.
 std::vector<std::string> ElementListNames(const std::vector<std::filesystem::path>& folders);

@@ -213,6 +213,8 @@ public:
 
     // ---- pictures in and out (form1_pictures.cpp) ----
     void LoadPicClick();  // "Загрузить изображение", "Загрузить из файла"
+    // The same for a file already known (the program's command line): no dialog asks.
+    void OpenPictureFile(const std::filesystem::path& file);
     // Reads CurrentPictureFile into SourceBitmap and the work-size fields.
     void LoadPicFile();
     void N4Click();   // "Вернуть оригинал"
@@ -579,6 +581,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // form1_pictures.cpp: the open command for `given`, or for the file the dialog asks
+    // for when none is given.
+    void OpenPicture(const std::optional<std::filesystem::path>& given);
     // form1_layout.cpp
     void CreateMenus();
     void CreatePanel();

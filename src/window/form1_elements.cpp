@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include "core/numbers.h"
+#include "core/user_folders.h"
 #include "image/color_keyed.h"
 #include "tools/element_tool.h"
 #include "window/dialogs.h"
@@ -57,7 +58,7 @@ void TForm1::WireElements() {
 // The one place where the element list is built: every element folder's names.
 void TForm1::FillElementList() {
     cbb2->clear();
-    for (const std::string& name : ElementListNames(ElementFolders()))
+    for (const std::string& name : ResourceListNames(ElementFolders()))
         cbb2->addItem(QString::fromStdString(name));
 }
 
@@ -92,7 +93,7 @@ void TForm1::N38Click() {
         // Nothing to choose: the group opens as it is, and the status line says where
         // elements would be found.
         stat1->SetPanelText(0, QString::fromUtf8(Text(kNoElements))
-                                   .arg(QString::fromStdString(ElementFolders().front().string()))
+                                   .arg(QString::fromStdString(UserFilesFolder(ElementFolders()).string()))
                                    .toStdString());
         return;
     }
@@ -103,7 +104,7 @@ void TForm1::N38Click() {
 
 void TForm1::cbb2Change() {
     TakeElement(
-        LoadListedElement(ElementFile(ElementFolders(), cbb2->currentText().toStdString())));
+        LoadListedElement(ElementFile(cbb2->currentText().toStdString())));
 }
 
 void TForm1::btn59Click() {
@@ -159,7 +160,7 @@ void TForm1::btn53Click() {
     const double angle = static_cast<double>(RoundHalfEven(NumberIn(edt23)));
     // The listed element afresh: earlier scaling and turning are dropped.
     SetElement({Shared.ElementWorkBitmap, Shared.ElementBitmap},
-               LoadListedElement(ElementFile(ElementFolders(), cbb2->currentText().toStdString())));
+               LoadListedElement(ElementFile(cbb2->currentText().toStdString())));
     TurnElement(Shared.ElementWorkBitmap, angle);
     redraw(Shared.WorkBitmap);
 }
@@ -177,6 +178,6 @@ void TForm1::btn52Click() {
     Shared.ElementToolActive = false;
 }
 
-void TForm1::N40Click() { OpenFolder(ElementFolders().front()); }
+void TForm1::N40Click() { OpenFolder(UserFilesFolder(ElementFolders())); }
 
 }  // namespace pyrolux

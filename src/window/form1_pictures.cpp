@@ -77,7 +77,11 @@ bool ClipboardHoldsData() {
 
 }  // namespace
 
-void TForm1::LoadPicClick() {
+void TForm1::LoadPicClick() { OpenPicture(std::nullopt); }
+
+void TForm1::OpenPictureFile(const fs::path& file) { OpenPicture(file); }
+
+void TForm1::OpenPicture(const std::optional<fs::path>& given) {
     N35->setEnabled(true);
     N26->setEnabled(true);
     Shared.ViewOffsetX = 35;
@@ -86,8 +90,10 @@ void TForm1::LoadPicClick() {
     SetZeroPointFlags(Shared, rb1->isChecked(), rb2->isChecked(), rb3->isChecked(),
                       rb4->isChecked());
 
-    if (std::optional<fs::path> file = Environment.Dialogs.OpenPicture(
-            {"Загрузить изображение", kOpenFilter, ".jpg", kPictureFolder})) {
+    if (std::optional<fs::path> file =
+            given ? given
+                  : Environment.Dialogs.OpenPicture(
+                        {"Загрузить изображение", kOpenFilter, ".jpg", kPictureFolder})) {
         CurrentPictureFile = *file;
         LoadPicFile();
     }

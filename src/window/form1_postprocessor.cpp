@@ -2,6 +2,10 @@
 // list (its description goes to the scrolling line), editing its script, opening the
 // folder of the scripts, and the laser power input box.
 //
+// In a program folder installed for all users the shipped scripts stay as they are:
+// editing one edits the user's copy of it, which the list, choosing and generating
+// then use (see core/user_folders.h).
+//
 // Choosing runs the script's top-level code, which may run long or for ever: it runs
 // under the script guard, which shows the progress window with Cancel once it has run
 // about half a second.
@@ -21,6 +25,7 @@
 #include "core/error.h"
 #include "core/file_reading.h"
 #include "core/text_encoding.h"
+#include "core/user_folders.h"
 #include "gcode/postprocessor_commands.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
@@ -69,7 +74,7 @@ ScriptControlHost& TForm1::PostprocessorHost() {
 void TForm1::cbb1Change() {
     // The prompt to make a choice names no post-processor: choosing it does nothing.
     if (Choice(cbb1) == kNoPostProcessor) return;
-    const std::filesystem::path script = PostprocessorFolder() / (Choice(cbb1) + ".ppc");
+    const std::filesystem::path script = PostprocessorPath(Choice(cbb1));
     std::string description;
     TScriptGuard guard(*this);
     guard.ShowProgressAfter(kChoiceProgressDelayMs, Text(kLoadingCaption));
@@ -93,18 +98,20 @@ void TForm1::btn34Click() {
         Environment.Dialogs.ShowMessage(std::string(kNoPostprocessorMessage));
         return;
     }
-    const std::filesystem::path script = PostprocessorPath(choice);
+    const std::filesystem::path chosen = PostprocessorPath(choice);
     // An editor or the desktop handed a file that is not there would open nothing, or
     // an empty new file, without a word.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(script, ec)) throw Error(FileErrorMessage(ENOENT, "", script));
+    if (!std::filesystem::is_regular_file(chosen, ec))
+        throw Error(FileErrorMessage(ENOENT, "", chosen));
+    const std::filesystem::path script = EditableFile(PostprocessorFolders(), chosen);
     if (!OpenInEditor(script, PreferredEditor, Environment.UrlOpener))
         Environment.Dialogs.ShowMessage(
             QString::fromUtf8(Text(kNoEditor)).arg(QString::fromStdString(script.string())).toStdString(),
             TMessageKind::Warning);
 }
 
-void TForm1::N23Click() { OpenFolder(PostprocessorFolder()); }
+void TForm1::N23Click() { OpenFolder(UserFilesFolder(PostprocessorFolders())); }
 
 void TForm1::vrnm1Click() {
     const std::optional<std::string> answer =

@@ -30,12 +30,12 @@
 #include <QWindowStateChangeEvent>
 
 #include "core/error.h"
-#include "core/folder_names.h"
 #include "core/inifile.h"
 #include "core/numbers.h"
 #include "core/program_folder.h"
 #include "core/settings.h"
 #include "core/text_encoding.h"
+#include "core/user_folders.h"
 #include "gcode/script_host.h"
 #include "image/bmp.h"
 #include "image/canvas.h"
@@ -65,9 +65,9 @@ void SetFamily(QWidget* widget, const QString& family) {
     widget->setFont(font);
 }
 
-void SetListNames(QComboBox* list, const std::filesystem::path& folder) {
+void SetListNames(QComboBox* list, const TResourceFolders& folders) {
     list->clear();
-    for (const std::string& name : FolderListNames(folder))
+    for (const std::string& name : ResourceListNames(folders))
         list->addItem(QString::fromStdString(name));
 }
 
@@ -186,7 +186,7 @@ void TForm1::FillFolderLists() {
     QSignalBlocker post(cbb1);
     QSignalBlocker elements(cbb2);
     QString elementPrompt = cbb2->currentText();
-    SetListNames(cbb1, ProgramFolder() / "postprocessor");
+    SetListNames(cbb1, PostprocessorFolders());
     FillElementList();
     cbb2->setEditText(elementPrompt);
 }

@@ -227,6 +227,21 @@ TEST(PostprocessorPath, IsTheChoiceInThePostprocessorFolder) {
     SetProgramFolder({});
 }
 
+// An installed program folder: a shipped script loads as any other, write-protected
+// and not in normal form as it may be, and stays byte for byte as it was shipped.
+TEST(LoadPostprocessorFile, LeavesAShippedScriptOfAnInstalledFolderAlone) {
+    TempFolder folder;
+    SetProgramFolder(folder.Path());
+    std::filesystem::create_directories(folder / "postprocessor");
+    WriteFile(folder / kInstalledMarkerFile, "");
+    const std::filesystem::path shipped = folder / "postprocessor" / "Mach3 CNC.ppc";
+    WriteFile(shipped, kBom + "DESCRIPTION = \"x\"\nFunction StartNC()\n");
+    ::chmod(shipped.c_str(), 0444);
+    EXPECT_EQ("DESCRIPTION = \"x\"\r\nFunction StartNC()\r\n", Load(shipped));
+    EXPECT_EQ(kBom + "DESCRIPTION = \"x\"\nFunction StartNC()\n", ReadFile(shipped));
+    SetProgramFolder({});
+}
+
 TEST(PostprocessorPath, ThePromptMeansNothingIsChosen) {
     try {
         PostprocessorPath("<Сделайте выбор>");
