@@ -134,11 +134,26 @@ inline void Finish(Share* up, std::size_t width, std::uint64_t spread) {
     up[width - 1] = static_cast<Share>((spread & 0xFFFF) + kBias * kScale);
 }
 
+// Asks the processor to fetch the cache line at p ahead of its use; the walk waits on
+// its chain of shares, so the memory is otherwise idle while it runs.
+inline void FetchAhead(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// Pixels between two calls of the walk's `ahead`: one cache line of a 32-bit row.
+constexpr std::size_t kAheadPixels = 16;
+
 // The walk itself, for any source of brightness and any sink of dots: levels(k, row)
 // fills row[x] with the dot brightness of pixel x of memory row k, dots(k, row) takes
 // the dots of that row (0xFF for white, 0 for black). Rows are visited from k = 0.
-template <typename Levels, typename Dots>
-void DiffuseRows(std::size_t width, int height, Levels levels, Dots dots) {
+// While rows k and k + 1 are walked, ahead(k, x) is called every kAheadPixels pixels,
+// so that the memory that levels and dots will touch next can be fetched beforehand.
+template <typename Levels, typename Dots, typename Ahead>
+void DiffuseRows(std::size_t width, int height, Levels levels, Dots dots, Ahead ahead) {
     // shares[1 + x] belongs to pixel x; shares[0] takes the up-left share of pixel 0,
     // which falls outside the picture and is never read. No share has reached the
     // first row.
@@ -152,17 +167,16 @@ void DiffuseRows(std::size_t width, int height, Levels levels, Dots dots) {
     std::vector<std::uint8_t> pairDots(2 * width + 4);
     std::vector<std::uint8_t> rowDots(width);
     const std::uintptr_t origin = OutcomeOrigin() - kEntryBias;
-    auto gather = [&](int k, std::vector<std::int32_t>& row) {
-        levels(k, row.data());
-        for (std::int32_t& level : row) level *= kScale;
+    auto scaled = [&](std::int32_t level) {
+        return origin + static_cast<std::uintptr_t>(level * kScale);
     };
     int k = 0;
     for (; k + 1 < height; k += 2) {
-        gather(k, low);
-        gather(k + 1, high);
+        levels(k, low.data());
+        levels(k + 1, high.data());
         for (std::size_t x = 0; x < width; ++x) {
-            pairLevels[2 * x] = origin + static_cast<std::uintptr_t>(low[x]);
-            pairLevels[2 * x + 5] = origin + static_cast<std::uintptr_t>(high[x]);
+            pairLevels[2 * x] = scaled(low[x]);
+            pairLevels[2 * x + 5] = scaled(high[x]);
         }
         const std::uintptr_t* lv = pairLevels.data();
         std::uint8_t* dv = pairDots.data();
@@ -171,9 +185,12 @@ void DiffuseRows(std::size_t width, int height, Levels levels, Dots dots) {
         // The upper row starts when the lower has completed entry 0, after its pixel 1.
         dv[0] = Step(up, 0, lv[0], lowRight, lowSpread);
         if (width > 1) dv[2] = Step(up, 1, lv[2], lowRight, lowSpread);
-        for (std::size_t x = 2; x < width; ++x) {
-            dv[2 * x] = Step(up, x, lv[2 * x], lowRight, lowSpread);
-            dv[2 * x + 1] = Step(up - 2, x, lv[2 * x + 1], highRight, highSpread);
+        for (std::size_t x = 2; x < width;) {
+            ahead(k, x);
+            for (const std::size_t end = std::min(width, x + kAheadPixels); x < end; ++x) {
+                dv[2 * x] = Step(up, x, lv[2 * x], lowRight, lowSpread);
+                dv[2 * x + 1] = Step(up - 2, x, lv[2 * x + 1], highRight, highSpread);
+            }
         }
         Finish(up, width, lowSpread);
         for (std::size_t x = width > 1 ? width : 2; x < width + 2; ++x)
@@ -185,11 +202,11 @@ void DiffuseRows(std::size_t width, int height, Levels levels, Dots dots) {
         dots(k + 1, rowDots.data());
     }
     if (k < height) {
-        gather(k, low);
+        levels(k, low.data());
         std::uintptr_t right = 0;
         std::uint64_t spread = kStartSpread;
         for (std::size_t x = 0; x < width; ++x)
-            rowDots[x] = Step(up, x, origin + static_cast<std::uintptr_t>(low[x]), right, spread);
+            rowDots[x] = Step(up, x, scaled(low[x]), right, spread);
         Finish(up, width, spread);
         dots(k, rowDots.data());
     }
@@ -203,8 +220,9 @@ void DitherToDots(const TBitmap& picture, TBitmap& work) {
     const std::size_t width = static_cast<std::size_t>(work.Width());
     const std::size_t rowBytes = 4 * width;
     std::uint8_t* out = work.Bits();  // memory row 0 is the bottom picture row
+    const int height = work.Height();
     DiffuseRows(
-        width, work.Height(),
+        width, height,
         [&](int k, std::int32_t* levels) {
             const std::uint8_t* p = in + static_cast<std::size_t>(k) * rowBytes;
             for (std::size_t x = 0; x < width; ++x, p += 4)
@@ -220,6 +238,18 @@ void DitherToDots(const TBitmap& picture, TBitmap& work) {
                 word = (word & 0xFF000000u) | (dots[x] * 0x010101u);
                 std::memcpy(to + 4 * x, &word, 4);
             }
+        },
+        [&](int k, std::size_t x) {
+            // The next two rows' pixels, and this two rows' dots.
+            const std::size_t at = static_cast<std::size_t>(k) * rowBytes + 4 * x;
+            if (k + 3 < height) {
+                FetchAhead(in + at + 2 * rowBytes);
+                FetchAhead(in + at + 3 * rowBytes);
+            }
+            if (out != in) {
+                FetchAhead(out + at);
+                FetchAhead(out + at + rowBytes);
+            }
         });
 }
 
@@ -227,8 +257,9 @@ void DitherLevels(const std::uint8_t* levels, TBitmap& work) {
     if (work.PixelFormat() != TPixelFormat::pf32bit || work.Empty()) return;
     const std::size_t width = static_cast<std::size_t>(work.Width());
     std::uint8_t* out = work.Bits();
+    const int height = work.Height();
     DiffuseRows(
-        width, work.Height(),
+        width, height,
         [&](int k, std::int32_t* row) {
             const std::uint8_t* from = levels + static_cast<std::size_t>(k) * width;
             for (std::size_t x = 0; x < width; ++x) row[x] = from[x];
@@ -239,6 +270,14 @@ void DitherLevels(const std::uint8_t* levels, TBitmap& work) {
                 const std::uint32_t word = dots[x] * 0x010101u;
                 std::memcpy(to + 4 * x, &word, 4);
             }
+        },
+        [&](int k, std::size_t x) {
+            if (k + 3 < height) {
+                FetchAhead(levels + static_cast<std::size_t>(k + 2) * width + x);
+                FetchAhead(levels + static_cast<std::size_t>(k + 3) * width + x);
+            }
+            FetchAhead(out + (static_cast<std::size_t>(k) * width + x) * 4);
+            FetchAhead(out + (static_cast<std::size_t>(k + 1) * width + x) * 4);
         });
 }
 
