@@ -14,6 +14,7 @@
 #include "core/atomic_file.h"
 #include "core/error.h"
 #include "core/file_reading.h"
+#include "image/pixel_rows.h"
 
 namespace pyrolux {
 
@@ -457,27 +458,59 @@ void CheckRunLengthSize(const BmpLayout& layout, std::uint64_t fileSize) {
 
 namespace {
 
-TBitmap ReadBmpFrom(const BmpSource& source, std::int64_t maxPixels) {
+// Reads uncompressed rows of another format straight into a 32-bit picture: each row
+// goes into a picture one row high at the file's layout, and is converted from there
+// as SetPixelFormat converts, so the picture is never held at both formats.
+TBitmap ReadRowsAt32Bits(const BmpLayout& layout, const BmpHead& head, const BmpSource& source) {
+    BmpLayout oneRow = layout;
+    oneRow.height = 1;
+    TBitmap row = MakeBitmap(oneRow, head);
+    const TRowCodec codec(row);
+    TBitmap bitmap(static_cast<int>(layout.width), static_cast<int>(layout.height),
+                   TPixelFormat::pf32bit);
+    const std::uint64_t rowBytes = row.RowBytes();
+    const std::uint64_t available = source.Size() - layout.pixelOffset;
+    for (std::int64_t stored = 0; stored < layout.height; ++stored) {
+        const std::uint64_t at = static_cast<std::uint64_t>(stored) * rowBytes;
+        const std::size_t wanted = static_cast<std::size_t>(std::min(rowBytes, available - at));
+        if (source.Read(layout.pixelOffset + at, row.ScanLine(0), wanted) < wanted)
+            Invalid("the pixel data is truncated");
+        codec.Decode(row.ScanLine(0), 0, bitmap.Width(),
+                     bitmap.ScanLine(PictureRow(layout, stored)), 4);
+    }
+    return bitmap;
+}
+
+TBitmap ReadBmpFrom(const BmpSource& source, std::int64_t maxPixels, bool at32Bits) {
     const BmpHead head = ReadHead(source);
     const BmpLayout layout = ParseHeaders(head, maxPixels);
     const bool runLength = layout.compression == BI_RLE8 || layout.compression == BI_RLE4;
     if (runLength) CheckRunLengthSize(layout, head.size);
     else CheckRowsPresent(layout, head.size);
+    if (at32Bits && !runLength && FormatOf(layout) != TPixelFormat::pf32bit)
+        return ReadRowsAt32Bits(layout, head, source);
     TBitmap bitmap = MakeBitmap(layout, head);
     if (runLength) DecodeRle(layout, source, bitmap);
     else ReadRows(layout, source, bitmap);
+    // Run-length pictures are 4 or 8 bits a pixel, small beside their 32-bit form.
+    if (at32Bits) bitmap.SetPixelFormat(TPixelFormat::pf32bit);
     return bitmap;
 }
 
 }  // namespace
 
 TBitmap ReadBmp(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
-    return ReadBmpFrom(MemorySource(data), maxPixels);
+    return ReadBmpFrom(MemorySource(data), maxPixels, false);
 }
 
 TBitmap LoadBmpFile(const std::filesystem::path& path) {
     const TInputFile file(path, FileKind::Picture);
-    return ReadBmpFrom(FileSource(file), kMaxBitmapPixels);
+    return ReadBmpFrom(FileSource(file), kMaxBitmapPixels, false);
+}
+
+TBitmap LoadBmpFileAt32Bits(const std::filesystem::path& path) {
+    const TInputFile file(path, FileKind::Picture);
+    return ReadBmpFrom(FileSource(file), kMaxBitmapPixels, true);
 }
 
 std::vector<std::uint8_t> WriteBmp(const TBitmap& bitmap) {

@@ -44,6 +44,10 @@ namespace pyrolux {
 
 TBitmap ReadBmp(std::span<const std::uint8_t> data, std::int64_t maxPixels = kMaxBitmapPixels);
 TBitmap LoadBmpFile(const std::filesystem::path& path);
+// The file's picture at 32 bits per pixel, as LoadBmpFile followed by
+// SetPixelFormat(pf32bit) gives it, but each row is converted as it is read, so that
+// the picture is never held at the file's format as well.
+TBitmap LoadBmpFileAt32Bits(const std::filesystem::path& path);
 
 std::vector<std::uint8_t> WriteBmp(const TBitmap& bitmap);
 // Writes the file, replacing one that exists.

@@ -122,7 +122,7 @@ std::string MessageOf(const std::function<void()>& f) {
 
 // Reads the bytes as a file, which goes a part at a time (the headers, then each row or
 // a window of run-length data) instead of through memory.
-TBitmap LoadThroughFile(const Bytes& bytes) {
+TBitmap LoadThroughFile(const Bytes& bytes, bool at32Bits = false) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("pyrolux-bmp-file-" + std::to_string(::getpid()) + ".bmp");
     WriteFileBytes(path, bytes);
@@ -130,7 +130,7 @@ TBitmap LoadThroughFile(const Bytes& bytes) {
         std::filesystem::path path;
         ~Remove() { std::filesystem::remove(path); }
     } remove{path};
-    return LoadBmpFile(path);
+    return at32Bits ? LoadBmpFileAt32Bits(path) : LoadBmpFile(path);
 }
 
 bool SamePicture(const TBitmap& a, const TBitmap& b) {
@@ -469,6 +469,17 @@ TEST_P(BmpGolden, AFileReadsAsItsBytes) {
     EXPECT_EQ(fromMemory, fromFile);
     if (!c.error) {
         EXPECT_TRUE(SamePicture(ReadBmp(file), LoadThroughFile(file)));
+    }
+    // Read at 32 bits, row by row, it is the picture converted after reading.
+    const std::string converted = MessageOf([&] {
+        TBitmap b = ReadBmp(file);
+        b.SetPixelFormat(PF::pf32bit);
+    });
+    EXPECT_EQ(converted, MessageOf([&] { LoadThroughFile(file, true); }));
+    if (converted == "(no error)") {
+        TBitmap b = ReadBmp(file);
+        b.SetPixelFormat(PF::pf32bit);
+        EXPECT_TRUE(SamePicture(b, LoadThroughFile(file, true)));
     }
 }
 
@@ -812,7 +823,10 @@ TEST_F(BmpFiles, LargeFilesReadInPartsGiveTheWholePicture) {
     // 24 bits, rows of 3 x 1001 bytes padded to 3004, both row orders.
     for (std::int32_t height : {301, -301}) {
         const Bytes file = MakeBmp({.width = 1001, .height = height, .pixels = noise(3004 * 301)});
-        EXPECT_TRUE(SamePicture(ReadBmp(file), LoadThroughFile(file))) << height;
+        TBitmap picture = ReadBmp(file);
+        EXPECT_TRUE(SamePicture(picture, LoadThroughFile(file))) << height;
+        picture.SetPixelFormat(PF::pf32bit);
+        EXPECT_TRUE(SamePicture(picture, LoadThroughFile(file, true))) << height;
     }
     // RLE8 with literal runs of 201 pixels, far more data than one read window, so that
     // runs are cut by the window's edge; the picture says what the runs painted.
