@@ -1,6 +1,7 @@
 #pragma once
 // Reading the files the program is given: pictures, post-processor scripts, the
-// settings file and language packs. Every reader of a whole file goes through here.
+// settings file and language packs. Every reader of a file goes through here, for the
+// whole file (ReadWholeFile) or a part at a time (TInputFile).
 //
 // Only regular files are read. A FIFO, a device or a socket could block for ever or
 // never end (a link to /dev/zero), so such a file is refused, and a folder too. The file
