@@ -16,8 +16,4 @@ void TOverlayTool::Release(TToolSurface& surface, const TMouseEvent& event) {
 void TAngledTextTool::DrawPreview(TBitmap&, TPoint) {}
 void TAngledTextTool::DrawStamp(TBitmap&, TPoint) {}
 
-// The element: the element tool fills these in.
-void TElementTool::DrawPreview(TBitmap&, TPoint) {}
-void TElementTool::DrawStamp(TBitmap&, TPoint) {}
-
 }  // namespace pyrolux

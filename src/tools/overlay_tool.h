@@ -30,12 +30,4 @@ protected:
     void DrawStamp(TBitmap& work, TPoint picturePosition) override;
 };
 
-// The element (a small picture drawn with a colour key). Its drawing is the element
-// tool's to add; until then it draws nothing, and the view is still drawn again.
-class TElementTool final : public TOverlayTool {
-protected:
-    void DrawPreview(TBitmap& view, TPoint viewPosition) override;
-    void DrawStamp(TBitmap& work, TPoint picturePosition) override;
-};
-
 }  // namespace pyrolux
