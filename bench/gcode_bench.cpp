@@ -1,20 +1,23 @@
 // The whole generation, end to end: a dotted 4000 x 3000 picture through the shipped
 // GRBL post-processor into a file, one script call per pixel. In the same run, the
-// floor: a plain C++ loop that visits the pixels in the same order and writes the same
-// lines to the same kind of file without any script. Both report pixels per second
-// ("px/s"); the run ends with the two figures and their ratio.
+// floor: the post-processor's logic ported to plain C++, visiting the pixels in the
+// same order and writing the same program to the same kind of file without any
+// script. Both report pixels per second ("px/s"); the run ends with the two figures,
+// their ratio, and whether the two programs are the same byte for byte (a floor that
+// writes another program is no floor).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,7 +61,8 @@ const TBitmap& DottedPicture() {
 
 // A folder for the programs, removed at the end.
 struct Scratch {
-    fs::path folder = fs::temp_directory_path() / ("pyrolux-gcode-bench-" + std::to_string(::getpid()));
+    fs::path folder =
+        fs::temp_directory_path() / ("pyrolux-gcode-bench-" + std::to_string(::getpid()));
     Scratch() { fs::create_directories(folder); }
     ~Scratch() { fs::remove_all(folder); }
 };
@@ -88,7 +92,9 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
 class ToFile final : public GenerationObserver {
 public:
     explicit ToFile(fs::path path) : path_(std::move(path)) {}
-    std::optional<fs::path> ChooseOutputFile(const PostprocessorSettings&) override { return path_; }
+    std::optional<fs::path> ChooseOutputFile(const PostprocessorSettings&) override {
+        return path_;
+    }
 
 private:
     fs::path path_;
@@ -110,10 +116,11 @@ void BM_GenerateThroughGrblScript(benchmark::State& state) {
             GenerateGcode(job, script, {picture, picture, pixels}, host, observer, clock);
         if (result.outcome != GenerationOutcome::Written) state.SkipWithError("not written");
     }
-    state.counters["px/s"] = benchmark::Counter(kPixels, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["px/s"] =
+        benchmark::Counter(kPixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// ---- the floor: the GRBL post-processor's lines, formatted in C++ ------------------
+// ---- the floor: the GRBL post-processor's logic and lines, in C++ -----------------
 
 // A coordinate to three decimals, halves to even, without trailing zeros, as the
 // script's Num() writes it.
@@ -125,59 +132,141 @@ void AppendNumber(std::string& line, double value) {
     line.append(text, end);
 }
 
-class FloorWriter {
+// Text and one more line of it, as the script's AddLine joins them.
+void AddLine(std::string& text, std::string_view line) {
+    if (line.empty()) return;
+    if (!text.empty()) text += "\r\n";
+    text += line;
+}
+
+// The GRBL post-processor's logic for the bottom-left zero point without overscan,
+// step for step: runs of equal dots become one G1 stroke, light gaps are crossed at
+// S0, a row is entered with G0, and words the controller holds are left out.
+class GrblFloor {
 public:
-    FloorWriter(GcodeOutputFile& out, double dot, int power) : out_(out), dot_(dot), power_(power) {}
+    GrblFloor(GcodeOutputFile& out, double dot, int power, int feed)
+        : out_(out), dot_(dot), power_(power), feed_(std::to_string(feed)), cellY_(dot / 2) {}
 
     void Pixel(double x, double y, int value) {
+        text_.clear();
         if (!started_) {
-            dir_ = 1;
-        } else if (y == lastY_) {
-            if (x > lastX_) dir_ = 1;
-            else if (x < lastX_) dir_ = -1;
-        } else {
-            dir_ = -dir_;
+            started_ = true;
+            rowDir_ = 1;  // the zero point is on the left
+        } else if (y != lastY_) {
+            EndRow(text_);
+            rowDir_ = -rowDir_;
+        } else if (x > lastX_) {
+            rowDir_ = 1;
+        } else if (x < lastX_) {
+            rowDir_ = -1;
         }
-        started_ = true;
         lastX_ = x;
         lastY_ = y;
+        // The dot's cell, entered and left in the direction the row runs.
+        double x0, x1;
+        if (rowDir_ > 0) {
+            x0 = x;
+            x1 = x0 + dot_;
+        } else {
+            x1 = x;
+            x0 = x1 + dot_;
+        }
         const long s = std::lround(std::nearbyint(power_ * (255 - value) / 255.0));
-        if (s <= 0) return;
-        // With the zero point on the left a dot burns the cell from x to x + d,
-        // crossed in the direction its row runs.
-        const double x0 = dir_ > 0 ? x : x + dot_;
-        const double x1 = dir_ > 0 ? x + dot_ : x;
-        line_.clear();
-        number_.clear();
-        AppendNumber(number_, x0);
-        if (!head_ || head_->first != number_ || head_->second != y) {
-            line_ += "G0 X" + number_ + " Y";
-            AppendNumber(line_, y);
-            line_ += "\r\n";
+        if (s > 0 && s == runS_) {
+            runTo_ = x1;
+        } else {
+            EndRun(text_);
+            if (s > 0) {
+                runS_ = s;
+                runFrom_ = x0;
+                runTo_ = x1;
+                runY_ = y + cellY_;
+            }
         }
-        line_ += "G1 X";
-        const std::size_t at = line_.size();
-        AppendNumber(line_, x1);
-        head_ = {line_.substr(at), y};
-        line_ += " S";
-        line_ += std::to_string(s);
-        if (!feedSent_) {
-            line_ += " F300";
-            feedSent_ = true;
-        }
-        out_.WriteLine(line_);
+        if (!text_.empty()) out_.WriteLine(text_);
+    }
+
+    // EndNC.
+    void End() {
+        text_.clear();
+        EndRow(text_);
+        AddLine(text_, "M5\r\nG0 X0 Y0\r\nM2");
+        out_.WriteLine(text_);
     }
 
 private:
+    // One move, with only the words that change what the controller holds.
+    void Move(std::string& text, int g, double x, double y, long s) {
+        move_.clear();
+        if (g != modalG_) {
+            move_ += g == 0 ? "G0 " : "G1 ";
+            modalG_ = g;
+        }
+        move_ += 'X';
+        AppendNumber(move_, x);
+        number_.clear();
+        AppendNumber(number_, y);
+        if (number_ != modalY_) {
+            modalY_ = number_;
+            move_ += " Y";
+            move_ += modalY_;
+        }
+        if (g == 1) {
+            if (s != modalS_) {
+                move_ += " S";
+                move_ += std::to_string(s);
+                modalS_ = s;
+            }
+            if (!feedSent_) {
+                move_ += " F";
+                move_ += feed_;
+                feedSent_ = true;
+            }
+        }
+        AddLine(text, move_);
+    }
+
+    void EndRun(std::string& text) {
+        if (runS_ <= 0) return;
+        run_.clear();
+        if (!onRow_) {
+            Move(run_, 0, runFrom_, runY_, 0);
+            onRow_ = true;
+        } else {
+            number_.clear();
+            AppendNumber(number_, headX_);
+            std::string from;
+            AppendNumber(from, runFrom_);
+            if (number_ != from) Move(run_, 1, runFrom_, runY_, 0);
+        }
+        Move(run_, 1, runTo_, runY_, runS_);
+        headX_ = runTo_;
+        runS_ = 0;
+        AddLine(text, run_);
+    }
+
+    void EndRow(std::string& text) {
+        EndRun(text);
+        onRow_ = false;
+    }
+
     GcodeOutputFile& out_;
     const double dot_;
     const int power_;
+    const std::string feed_;
+    const double cellY_;
     bool started_ = false;
-    bool feedSent_ = false;
-    int dir_ = 1;
+    int rowDir_ = 1;
     double lastX_ = 0, lastY_ = 0;
-    std::optional<std::pair<std::string, double>> head_;
-    std::string line_, number_;
+    long runS_ = 0;
+    double runFrom_ = 0, runTo_ = 0, runY_ = 0;
+    bool onRow_ = false;
+    double headX_ = 0;
+    int modalG_ = -1;
+    std::string modalY_;
+    long modalS_ = 0;
+    bool feedSent_ = false;
+    std::string text_, run_, move_, number_;
 };
 
 void BM_PlainLoopFloor(benchmark::State& state) {
@@ -188,7 +277,7 @@ void BM_PlainLoopFloor(benchmark::State& state) {
     for (auto _ : state) {
         GcodeOutputFile out(output);
         out.WriteLine("(GRBL laser, 4000 x 3000 dots of 0.2 mm)\r\nG21\r\nG90\r\nM4 S0");
-        FloorWriter writer(out, g.d, 255);
+        GrblFloor writer(out, g.d, 255, 300);
         for (int k = 0; k < g.h; ++k) {
             const int row = PictureRow(order, k, g.h);
             const std::uint8_t* pixels = picture.ScanLine(row);
@@ -199,10 +288,11 @@ void BM_PlainLoopFloor(benchmark::State& state) {
                 writer.Pixel(ColumnX(ZeroPoint::BottomLeft, g, c), y, pixels[4 * c]);
             }
         }
-        out.WriteLine("M5\r\nG0 X0 Y0\r\nM2");
+        writer.End();
         out.Commit();
     }
-    state.counters["px/s"] = benchmark::Counter(kPixels, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["px/s"] =
+        benchmark::Counter(kPixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // Google Benchmark divides by the measured time only when it reports; this reporter
@@ -213,8 +303,10 @@ public:
         for (const Run& run : runs) {
             const auto it = run.counters.find("px/s");
             if (it == run.counters.end() || run.real_accumulated_time <= 0) continue;
-            const double rate = kPixels * static_cast<double>(run.iterations) / run.real_accumulated_time;
-            if (run.benchmark_name().starts_with("BM_GenerateThroughGrblScript")) g_scriptRate = rate;
+            const double rate =
+                kPixels * static_cast<double>(run.iterations) / run.real_accumulated_time;
+            if (run.benchmark_name().starts_with("BM_GenerateThroughGrblScript"))
+                g_scriptRate = rate;
             if (run.benchmark_name().starts_with("BM_PlainLoopFloor")) g_floorRate = rate;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -237,8 +329,9 @@ int main(int argc, char** argv) {
         std::printf("\nthrough the GRBL script: %.3g px/s\n", g_scriptRate);
         std::printf("plain C++ floor:         %.3g px/s\n", g_floorRate);
         std::printf("script / floor:          %.3f\n", g_scriptRate / g_floorRate);
-        std::printf("the two programs (%ju bytes) are %s\n", fs::file_size(script),
-                    SameBytes(script, floor) ? "the same" : "DIFFERENT: the floor is not comparable");
+        std::printf(
+            "the two programs (%ju bytes) are %s\n", fs::file_size(script),
+            SameBytes(script, floor) ? "the same" : "DIFFERENT: the floor is not comparable");
     }
     return 0;
 }

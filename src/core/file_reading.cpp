@@ -30,6 +30,11 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_;
@@ -62,11 +67,20 @@ std::string ReadWholeFile(const std::filesystem::path& path, FileKind kind) {
     return ReadWholeFile(path, MaxFileBytes(kind));
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
+namespace {
+
+FileError TooLarge(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    return FileError(
+        "Cannot open file " + Quoted(path) + ": the file is larger than " + LimitText(maxBytes), 0);
+}
+
+// Opens the file for reading and checks it: a regular file, no larger than maxBytes.
+// Returns the descriptor, which the caller closes, and the file's size.
+int OpenChecked(const std::filesystem::path& path, std::uint64_t maxBytes, std::uint64_t& size) {
     // O_NONBLOCK: opening a FIFO that has no writer returns at once instead of waiting
     // for one; it is refused below like every file that is not a regular one. (On a
     // regular file the flag changes nothing.)
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) {
         const int error = errno;
         throw FileError(FileErrorMessage(error, "Cannot open file", path), error);
@@ -78,13 +92,17 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxBy
     }
     if (!S_ISREG(info.st_mode))
         throw FileError("Cannot open file " + Quoted(path) + ": not a regular file", 0);
-    const auto tooLarge = [&] {
-        return FileError(
-            "Cannot open file " + Quoted(path) + ": the file is larger than " + LimitText(maxBytes),
-            0);
-    };
-    const std::uint64_t declared = static_cast<std::uint64_t>(info.st_size);
-    if (declared > maxBytes) throw tooLarge();
+    size = static_cast<std::uint64_t>(info.st_size);
+    if (size > maxBytes) throw TooLarge(path, maxBytes);
+    return file.release();
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    std::uint64_t declared = 0;
+    const Descriptor file(OpenChecked(path, maxBytes, declared));
+    const auto tooLarge = [&] { return TooLarge(path, maxBytes); };
 
     std::string bytes;
     bytes.resize(static_cast<std::size_t>(declared));
@@ -109,6 +127,30 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxBy
     if (done > maxBytes) throw tooLarge();
     bytes.resize(done);
     return bytes;
+}
+
+TInputFile::TInputFile(const std::filesystem::path& path, FileKind kind) : path_(path) {
+    fd_ = OpenChecked(path_, MaxFileBytes(kind), size_);
+}
+
+TInputFile::~TInputFile() { ::close(fd_); }
+
+std::size_t TInputFile::ReadAt(std::uint64_t offset, void* to, std::size_t length) const {
+    if (offset >= size_) return 0;
+    length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(fd_, static_cast<char*>(to) + done, length - done,
+                                    static_cast<off_t>(offset + done));
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            throw FileError(FileErrorMessage(error, "Cannot read file", path_), error);
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
 }
 
 }  // namespace pyrolux

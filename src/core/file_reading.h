@@ -1,6 +1,7 @@
 #pragma once
 // Reading the files the program is given: pictures, post-processor scripts, the
-// settings file and language packs. Every reader of a whole file goes through here.
+// settings file and language packs. Every reader of a file goes through here, for the
+// whole file (ReadWholeFile) or a part at a time (TInputFile).
 //
 // Only regular files are read. A FIFO, a device or a socket could block for ever or
 // never end (a link to /dev/zero), so such a file is refused, and a folder too. The file
@@ -59,5 +60,30 @@ std::string ReadWholeFile(const std::filesystem::path& path, FileKind kind);
 
 // Like ReadWholeFile with a limit of its own.
 std::string ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxBytes);
+
+// A file opened for reading in parts, for a reader that needs only some of its bytes
+// at a time (a picture decoded row by row). It is opened and checked as ReadWholeFile
+// does (regular files only, the same size limit and messages), and its size is the one
+// it has when it is opened: bytes it gains later are not read.
+class TInputFile {
+public:
+    TInputFile(const std::filesystem::path& path, FileKind kind);
+    TInputFile(const TInputFile&) = delete;
+    TInputFile& operator=(const TInputFile&) = delete;
+    ~TInputFile();
+
+    std::uint64_t Size() const { return size_; }
+    const std::filesystem::path& Path() const { return path_; }
+
+    // Reads up to `length` bytes from `offset` into `to` and returns how many it read,
+    // fewer only where the file ends first (it may have shrunk since it was opened).
+    // A read error raises FileError "Cannot read file ...".
+    std::size_t ReadAt(std::uint64_t offset, void* to, std::size_t length) const;
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
 
 }  // namespace pyrolux

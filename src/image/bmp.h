@@ -24,8 +24,10 @@
 // The declared size is checked against maxPixels (at most kMaxBitmapPixels) and
 // against the bytes the file really holds before anything is allocated: uncompressed
 // data must hold its rows, and run-length data beyond 4096 x 4096 pixels must be able
-// to paint them. Files are read as core/file_reading.h reads pictures (regular files
-// only, with its size limit and messages).
+// to paint them. Files are opened as core/file_reading.h opens pictures (regular files
+// only, with its size limit and messages) and read a part at a time: the headers, then
+// each row straight into the picture, or the run-length data a window at a time, so
+// that loading a file costs no more memory than its picture.
 //
 // Writing uses BITMAPINFOHEADER, bottom-up rows, the palette in full (2, 16 or 256
 // entries) and, for the bit-field layouts (pf16bit, pfCustom), BI_BITFIELDS with the
@@ -42,6 +44,10 @@ namespace pyrolux {
 
 TBitmap ReadBmp(std::span<const std::uint8_t> data, std::int64_t maxPixels = kMaxBitmapPixels);
 TBitmap LoadBmpFile(const std::filesystem::path& path);
+// The file's picture at 32 bits per pixel, as LoadBmpFile followed by
+// SetPixelFormat(pf32bit) gives it, but each row is converted as it is read, so that
+// the picture is never held at the file's format as well.
+TBitmap LoadBmpFileAt32Bits(const std::filesystem::path& path);
 
 std::vector<std::uint8_t> WriteBmp(const TBitmap& bitmap);
 // Writes the file, replacing one that exists.

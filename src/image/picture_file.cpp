@@ -21,8 +21,8 @@ TPictureKind PictureKindOf(const std::filesystem::path& file) {
 }
 
 TBitmap LoadPictureFile(const std::filesystem::path& file) {
-    TBitmap picture =
-        PictureKindOf(file) == TPictureKind::Bmp ? LoadBmpFile(file) : LoadJpegFile(file);
+    if (PictureKindOf(file) == TPictureKind::Bmp) return LoadBmpFileAt32Bits(file);
+    TBitmap picture = LoadJpegFile(file);
     picture.SetPixelFormat(TPixelFormat::pf32bit);
     return picture;
 }

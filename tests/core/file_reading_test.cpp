@@ -80,6 +80,40 @@ TEST(ReadWholeFile, RefusesWhatCouldNeverEndOrIsTooLarge) {
     ::alarm(0);
 }
 
+// A file read in parts is checked as a whole file is, with its kind's limit.
+TEST(TInputFile, OpensWhatReadWholeFileReadsAndReadsItsParts) {
+    TempFolder folder;
+    WriteFile(folder / "ten", "0123456789");
+    const TInputFile file(folder / "ten", FileKind::Script);
+    EXPECT_EQ(10u, file.Size());
+    char part[8] = {};
+    EXPECT_EQ(4u, file.ReadAt(3, part, 4));
+    EXPECT_EQ("3456", std::string(part, 4));
+    EXPECT_EQ(2u, file.ReadAt(8, part, 8)) << "the end of the file";
+    EXPECT_EQ("89", std::string(part, 2));
+    EXPECT_EQ(0u, file.ReadAt(10, part, 8));
+
+    const auto fifo = folder / "fifo";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0644));
+    const auto messageOf = [](const std::filesystem::path& path) -> std::string {
+        try {
+            TInputFile opened(path, FileKind::Settings);
+        } catch (const FileError& e) {
+            return e.what();
+        }
+        return "opened";
+    };
+    ::alarm(30);
+    EXPECT_EQ(MessageOf(fifo, 100), messageOf(fifo));
+    EXPECT_EQ(MessageOf(folder / "none", 100), messageOf(folder / "none"));
+    EXPECT_EQ(MessageOf(folder.Path(), 100), messageOf(folder.Path()));
+    ::alarm(0);
+    WriteFile(folder / "large", std::string((1u << 20) + 1, 'x'));
+    EXPECT_EQ(
+        "Cannot open file \"" + (folder / "large").string() + "\": the file is larger than 1 MB",
+        messageOf(folder / "large"));
+}
+
 TEST(ReadWholeFile, AFileThatMayNotBeReadIsAccessDenied) {
     if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
     TempFolder folder;

@@ -50,34 +50,86 @@ TBitmap ReferenceDither(const TBitmap& picture) {
     return work;
 }
 
-TBitmap Dither(const TBitmap& picture) {
-    return Filtered(DitherToDots, picture);
+TBitmap Dither(const TBitmap& picture) { return Filtered(DitherToDots, picture); }
+
+// The walk takes two rows at a time, the upper one two pixels behind, so the sizes
+// cover one and two columns, one row, odd and even heights, and wide and tall shapes.
+struct Size {
+    int width, height;
+};
+const Size kSizes[] = {{1, 1}, {1, 2},  {2, 1},   {1, 9},   {9, 1},   {2, 2},    {2, 3},  {3, 2},
+                       {3, 3}, {13, 9}, {64, 33}, {257, 3}, {3, 120}, {1001, 6}, {2, 301}};
+
+// Pixels of only the levels 0, 127, 128 and 255: every error is as large as it gets,
+// in either direction, and the shares reaching a pixel come near their bounds.
+TBitmap Extremes(int width, int height, unsigned seed) {
+    TBitmap picture = Noise(width, height, seed);
+    static constexpr std::uint8_t kLevels[] = {0, 127, 128, 255};
+    std::uint8_t* p = picture.Bits();
+    for (std::size_t i = 0; i < picture.ImageSize(); i += 4)
+        p[i] = p[i + 1] = p[i + 2] = kLevels[p[i] % 4];
+    return picture;
 }
 
 TEST(DitherToDotsTest, MatchesTheThreePassDescriptionOnRandomPictures) {
-    struct Size {
-        int width, height;
-    };
     unsigned seed = 1;
-    for (Size s : {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{2, 2}, Size{13, 9}, Size{64, 33},
-                   Size{257, 3}, Size{3, 120}}) {
+    for (Size s : kSizes) {
+        for (const TBitmap& picture :
+             {Noise(s.width, s.height, seed), Extremes(s.width, s.height, seed)}) {
+            EXPECT_EQ(Raster(ReferenceDither(picture)), Raster(Dither(picture)))
+                << s.width << " x " << s.height;
+            // In place, as the generator and the command line dither.
+            TBitmap inPlace = picture;
+            DitherToDots(inPlace, inPlace);
+            EXPECT_EQ(Raster(ReferenceDither(picture)), Raster(inPlace))
+                << s.width << " x " << s.height << " in place";
+        }
+        ++seed;
+    }
+}
+
+TEST(DitherLevelsTest, GivesTheDotsOfThePictureWhoseBrightnessItIsGiven) {
+    unsigned seed = 40;
+    for (Size s : kSizes) {
         const TBitmap picture = Noise(s.width, s.height, seed++);
-        EXPECT_EQ(Raster(ReferenceDither(picture)), Raster(Dither(picture)))
-            << s.width << " x " << s.height;
+        std::vector<std::uint8_t> levels;
+        for (int k = 0; k < s.height; ++k)
+            for (int x = 0; x < s.width; ++x) {
+                const std::uint8_t* p =
+                    picture.Bits() + (static_cast<std::size_t>(k) * s.width + x) * 4;
+                levels.push_back(
+                    static_cast<std::uint8_t>((76 * p[2] + 151 * p[1] + 29 * p[0]) >> 8));
+            }
+        TBitmap expected = ReferenceDither(picture);
+        for (std::size_t i = 3; i < expected.ImageSize(); i += 4) expected.Bits()[i] = 0;
+        TBitmap work(s.width, s.height, TPixelFormat::pf32bit);
+        DitherLevels(levels.data(), work);
+        EXPECT_EQ(Raster(expected), Raster(work)) << s.width << " x " << s.height;
     }
 }
 
 TEST(DitherToDotsTest, MatchesTheDescriptionOnSmoothTones) {
-    // Gradients keep the errors small and let them travel far, unlike noise.
-    TBitmap picture(150, 100, TPixelFormat::pf32bit);
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 150; ++x) {
-            std::uint8_t* p = picture.ScanLine(y) + 4 * x;
-            p[0] = static_cast<std::uint8_t>(x * 255 / 149);
-            p[1] = static_cast<std::uint8_t>(y * 255 / 99);
-            p[2] = static_cast<std::uint8_t>((x + y) / 2);
-        }
-    EXPECT_EQ(Raster(ReferenceDither(picture)), Raster(Dither(picture)));
+    // Gradients keep the errors small and let them travel far, unlike noise; a photo
+    // is gradients with some grain.
+    for (int grain : {0, 9}) {
+        TBitmap picture(1500, 101, TPixelFormat::pf32bit);
+        unsigned noise = 2463534242u;
+        for (int y = 0; y < 101; ++y)
+            for (int x = 0; x < 1500; ++x) {
+                noise ^= noise << 13;
+                noise ^= noise >> 17;
+                noise ^= noise << 5;
+                const int g = grain ? static_cast<int>(noise % grain) - grain / 2 : 0;
+                auto clamp = [](int v) {
+                    return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+                };
+                std::uint8_t* p = picture.ScanLine(y) + 4 * x;
+                p[0] = clamp(x * 255 / 1499 + g);
+                p[1] = clamp(y * 255 / 100 + g);
+                p[2] = clamp((x / 6 + y) / 2 + g);
+            }
+        EXPECT_EQ(Raster(ReferenceDither(picture)), Raster(Dither(picture))) << grain;
+    }
 }
 
 TEST(DitherToDotsTest, SmallPicturesWorkedByHand) {

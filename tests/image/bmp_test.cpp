@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -49,7 +50,7 @@ struct BmpFields {
     Bytes table = {};
     Bytes pixels = {};
     std::optional<std::uint32_t> offBits = {};  // default: just after the table
-    std::size_t keep = SIZE_MAX;           // cut the file to this many bytes
+    std::size_t keep = SIZE_MAX;                // cut the file to this many bytes
     const char* signature = "BM";
 };
 
@@ -82,9 +83,11 @@ Bytes MakeBmp(const BmpFields& f) {
         for (std::uint32_t m : f.masks) Put32(afterHeader, m);
     afterHeader.insert(afterHeader.end(), f.table.begin(), f.table.end());
 
-    const std::uint32_t defaultOff = static_cast<std::uint32_t>(14 + header.size() + afterHeader.size());
+    const std::uint32_t defaultOff =
+        static_cast<std::uint32_t>(14 + header.size() + afterHeader.size());
     const std::uint32_t off = f.offBits.value_or(defaultOff);
-    Bytes file = {static_cast<std::uint8_t>(f.signature[0]), static_cast<std::uint8_t>(f.signature[1])};
+    Bytes file = {static_cast<std::uint8_t>(f.signature[0]),
+                  static_cast<std::uint8_t>(f.signature[1])};
     Put32(file, static_cast<std::uint32_t>(defaultOff + f.pixels.size()));
     Put32(file, 0);
     Put32(file, off);
@@ -117,6 +120,25 @@ std::string MessageOf(const std::function<void()>& f) {
     return "(no error)";
 }
 
+// Reads the bytes as a file, which goes a part at a time (the headers, then each row or
+// a window of run-length data) instead of through memory.
+TBitmap LoadThroughFile(const Bytes& bytes, bool at32Bits = false) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("pyrolux-bmp-file-" + std::to_string(::getpid()) + ".bmp");
+    WriteFileBytes(path, bytes);
+    struct Remove {
+        std::filesystem::path path;
+        ~Remove() { std::filesystem::remove(path); }
+    } remove{path};
+    return at32Bits ? LoadBmpFileAt32Bits(path) : LoadBmpFile(path);
+}
+
+bool SamePicture(const TBitmap& a, const TBitmap& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           a.PixelFormat() == b.PixelFormat() && a.Palette() == b.Palette() &&
+           Bytes(a.Bits(), a.Bits() + a.ImageSize()) == Bytes(b.Bits(), b.Bits() + b.ImageSize());
+}
+
 Bytes TopRowStart(const TBitmap& b, std::size_t n) {
     const std::uint8_t* row = b.ScanLine(0);
     return Bytes(row, row + n);
@@ -132,7 +154,7 @@ struct GoldenCase {
     int width = 0;
     int height = 0;
     PF format = PF::pfDevice;
-    Bytes topRow = {};  // the first bytes of picture row 0
+    Bytes topRow = {};            // the first bytes of picture row 0
     const char* error = nullptr;  // expected error text (a part of it), or none
 };
 
@@ -438,6 +460,29 @@ TEST_P(BmpGolden, ReadsOrRefuses) {
     EXPECT_EQ(TopRowStart(b, c.topRow.size()), c.topRow);
 }
 
+// A file gives what its bytes give in memory, its errors included.
+TEST_P(BmpGolden, AFileReadsAsItsBytes) {
+    const GoldenCase& c = GetParam();
+    const Bytes file = MakeBmp(c.file);
+    const std::string fromMemory = MessageOf([&] { ReadBmp(file); });
+    const std::string fromFile = MessageOf([&] { LoadThroughFile(file); });
+    EXPECT_EQ(fromMemory, fromFile);
+    if (!c.error) {
+        EXPECT_TRUE(SamePicture(ReadBmp(file), LoadThroughFile(file)));
+    }
+    // Read at 32 bits, row by row, it is the picture converted after reading.
+    const std::string converted = MessageOf([&] {
+        TBitmap b = ReadBmp(file);
+        b.SetPixelFormat(PF::pf32bit);
+    });
+    EXPECT_EQ(converted, MessageOf([&] { LoadThroughFile(file, true); }));
+    if (converted == "(no error)") {
+        TBitmap b = ReadBmp(file);
+        b.SetPixelFormat(PF::pf32bit);
+        EXPECT_TRUE(SamePicture(b, LoadThroughFile(file, true)));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, BmpGolden, testing::ValuesIn(GoldenCases()),
                          [](const testing::TestParamInfo<GoldenCase>& param) {
                              std::string name;
@@ -448,20 +493,25 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpGolden, testing::ValuesIn(GoldenCases()),
 
 TEST(BmpRead, PaletteComesFromTheFileAndTheRestIsBlack) {
     // Two entries given for an 8-bit picture; OS/2 triples have no fourth byte.
-    const TBitmap b = ReadBmp(MakeBmp({.bitCount = 8, .colorsUsed = 2, .table = Table(2), .pixels = Bytes(8, 1)}));
+    const TBitmap b = ReadBmp(
+        MakeBmp({.bitCount = 8, .colorsUsed = 2, .table = Table(2), .pixels = Bytes(8, 1)}));
     ASSERT_EQ(b.Palette().size(), 256u);
     EXPECT_EQ(b.Palette()[0], (TRGBQuad{10, 10, 10, 0}));
     EXPECT_EQ(b.Palette()[1], (TRGBQuad{11, 12, 13, 0}));
     EXPECT_EQ(b.Palette()[2], TRGBQuad{});
 
-    const TBitmap os2 = ReadBmp(MakeBmp({.headerSize = 12, .bitCount = 4, .table = Table(16, 3, 100), .pixels = Bytes(8, 0)}));
+    const TBitmap os2 = ReadBmp(MakeBmp(
+        {.headerSize = 12, .bitCount = 4, .table = Table(16, 3, 100), .pixels = Bytes(8, 0)}));
     ASSERT_EQ(os2.Palette().size(), 16u);
     EXPECT_EQ(os2.Palette()[15], (TRGBQuad{115, 130, 145, 0}));
 }
 
 TEST(BmpRead, OffsetCutsATableThatWouldOverlapThePixels) {
     // 256 entries declared, room for 2 before the pixels: the pixels win.
-    const TBitmap b = ReadBmp(MakeBmp({.bitCount = 8, .table = Table(2), .pixels = {1, 0, 0, 0, 0, 1, 0, 0}, .offBits = 14 + 40 + 8}));
+    const TBitmap b = ReadBmp(MakeBmp({.bitCount = 8,
+                                       .table = Table(2),
+                                       .pixels = {1, 0, 0, 0, 0, 1, 0, 0},
+                                       .offBits = 14 + 40 + 8}));
     EXPECT_EQ(b.Palette()[1], (TRGBQuad{11, 12, 13, 0}));
     EXPECT_EQ(b.Palette()[2], TRGBQuad{});
     EXPECT_EQ(TopRowStart(b, 2), (Bytes{0, 1}));
@@ -475,8 +525,10 @@ TEST(BmpRead, CallerMayLowerThePixelLimit) {
 }
 
 TEST(BmpRead, CustomLayoutKeepsTheFileMasks) {
-    const TBitmap b = ReadBmp(MakeBmp(
-        {.bitCount = 16, .compression = BI_BITFIELDS, .masks = {0xF00, 0xF0, 0xF}, .pixels = kRows16}));
+    const TBitmap b = ReadBmp(MakeBmp({.bitCount = 16,
+                                       .compression = BI_BITFIELDS,
+                                       .masks = {0xF00, 0xF0, 0xF},
+                                       .pixels = kRows16}));
     const TSectionHeader& h = b.SectionHeader();
     EXPECT_EQ(h.bitCount, 16);
     EXPECT_EQ(h.compression, BI_BITFIELDS);
@@ -502,8 +554,7 @@ std::vector<std::vector<int>> Indices(const TBitmap& b) {
     for (int y = 0; y < b.Height(); ++y) {
         const std::uint8_t* line = b.ScanLine(y);
         std::vector<int> row;
-        for (int x = 0; x < b.Width(); ++x)
-            switch (b.BitsPerPixel()) {
+        for (int x = 0; x < b.Width(); ++x) switch (b.BitsPerPixel()) {
                 case 8: row.push_back(line[x]); break;
                 case 4: row.push_back(x % 2 ? line[x / 2] & 0xF : line[x / 2] >> 4); break;
                 default: row.push_back((line[x / 8] >> (7 - x % 8)) & 1); break;
@@ -515,26 +566,68 @@ std::vector<std::vector<int>> Indices(const TBitmap& b) {
 
 const std::vector<RleCase>& RleCases() {
     static const std::vector<RleCase> cases = {
-        {"RLE8 runs and line ends", BI_RLE8, {4, 7, 0, 0, 2, 5, 2, 6, 0, 0, 1, 9, 3, 8, 0, 0, 0, 1},
+        {"RLE8 runs and line ends",
+         BI_RLE8,
+         {4, 7, 0, 0, 2, 5, 2, 6, 0, 0, 1, 9, 3, 8, 0, 0, 0, 1},
          {{9, 8, 8, 8}, {5, 5, 6, 6}, {7, 7, 7, 7}}},
-        {"RLE8 literal with padding", BI_RLE8, {0, 3, 1, 2, 3, 0, 0, 0, 0, 1}, {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 2, 3, 0}}},
-        {"RLE8 delta leaves index 0", BI_RLE8, {1, 4, 0, 2, 2, 1, 1, 5, 0, 1}, {{0, 0, 0, 0}, {0, 0, 0, 5}, {4, 0, 0, 0}}},
+        {"RLE8 literal with padding",
+         BI_RLE8,
+         {0, 3, 1, 2, 3, 0, 0, 0, 0, 1},
+         {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 2, 3, 0}}},
+        {"RLE8 delta leaves index 0",
+         BI_RLE8,
+         {1, 4, 0, 2, 2, 1, 1, 5, 0, 1},
+         {{0, 0, 0, 0}, {0, 0, 0, 5}, {4, 0, 0, 0}}},
         {"RLE8 early end", BI_RLE8, {2, 3, 0, 1}, {{0, 0, 0, 0}, {0, 0, 0, 0}, {3, 3, 0, 0}}},
-        {"RLE8 run past the right edge is cut", BI_RLE8, {6, 2, 0, 0, 1, 3, 0, 1}, {{0, 0, 0, 0}, {3, 0, 0, 0}, {2, 2, 2, 2}}},
-        {"RLE8 end code missing after the last row", BI_RLE8, {4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 0},
+        {"RLE8 run past the right edge is cut",
+         BI_RLE8,
+         {6, 2, 0, 0, 1, 3, 0, 1},
+         {{0, 0, 0, 0}, {3, 0, 0, 0}, {2, 2, 2, 2}}},
+        {"RLE8 end code missing after the last row",
+         BI_RLE8,
+         {4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 0},
          {{3, 3, 3, 3}, {2, 2, 2, 2}, {1, 1, 1, 1}}},
-        {"RLE8 top-down", BI_RLE8, {4, 1, 0, 0, 4, 2, 0, 1}, {{1, 1, 1, 1}, {2, 2, 2, 2}, {0, 0, 0, 0}}, nullptr, true},
-        {"RLE4 runs alternate the half-bytes", BI_RLE4, {4, 0x12, 0, 0, 3, 0x34, 0, 1}, {{0, 0, 0, 0}, {3, 4, 3, 0}, {1, 2, 1, 2}}},
-        {"RLE4 literal of 3 and of 5", BI_RLE4, {0, 3, 0x56, 0x70, 0, 0, 0, 5, 0x12, 0x34, 0x50, 0x00, 0, 1},
+        {"RLE8 top-down",
+         BI_RLE8,
+         {4, 1, 0, 0, 4, 2, 0, 1},
+         {{1, 1, 1, 1}, {2, 2, 2, 2}, {0, 0, 0, 0}},
+         nullptr,
+         true},
+        {"RLE4 runs alternate the half-bytes",
+         BI_RLE4,
+         {4, 0x12, 0, 0, 3, 0x34, 0, 1},
+         {{0, 0, 0, 0}, {3, 4, 3, 0}, {1, 2, 1, 2}}},
+        {"RLE4 literal of 3 and of 5",
+         BI_RLE4,
+         {0, 3, 0x56, 0x70, 0, 0, 0, 5, 0x12, 0x34, 0x50, 0x00, 0, 1},
          {{0, 0, 0, 0}, {1, 2, 3, 4}, {5, 6, 7, 0}}},
-        {"RLE4 odd run padding the row", BI_RLE4, {5, 0xAB, 0, 1}, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0xA, 0xB, 0xA, 0xB}}},
+        {"RLE4 odd run padding the row",
+         BI_RLE4,
+         {5, 0xAB, 0, 1},
+         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0xA, 0xB, 0xA, 0xB}}},
 
-        {"RLE8 pixels above the last row", BI_RLE8, {0, 0, 0, 0, 0, 0, 1, 1, 0, 1}, {}, "runs past the end of the picture"},
-        {"RLE8 delta above the last row", BI_RLE8, {0, 2, 0, 9, 1, 1, 0, 1}, {}, "runs past the end of the picture"},
-        {"RLE8 data stops mid-picture", BI_RLE8, {4, 1, 0, 0}, {}, "the run-length data is truncated"},
+        {"RLE8 pixels above the last row",
+         BI_RLE8,
+         {0, 0, 0, 0, 0, 0, 1, 1, 0, 1},
+         {},
+         "runs past the end of the picture"},
+        {"RLE8 delta above the last row",
+         BI_RLE8,
+         {0, 2, 0, 9, 1, 1, 0, 1},
+         {},
+         "runs past the end of the picture"},
+        {"RLE8 data stops mid-picture",
+         BI_RLE8,
+         {4, 1, 0, 0},
+         {},
+         "the run-length data is truncated"},
         {"RLE8 literal cut short", BI_RLE8, {0, 5, 1, 2}, {}, "the run-length data is truncated"},
         {"RLE8 delta cut short", BI_RLE8, {0, 2, 1}, {}, "the run-length data is truncated"},
-        {"RLE4 literal cut short", BI_RLE4, {0, 5, 0x12, 0x34}, {}, "the run-length data is truncated"},
+        {"RLE4 literal cut short",
+         BI_RLE4,
+         {0, 5, 0x12, 0x34},
+         {},
+         "the run-length data is truncated"},
         {"RLE data empty", BI_RLE4, {}, {}, "the run-length data is truncated"},
     };
     return cases;
@@ -566,7 +659,9 @@ TEST_P(BmpRle, Decodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, BmpRle, testing::ValuesIn(RleCases()),
-                         [](const testing::TestParamInfo<RleCase>& param) { return "case" + std::to_string(param.index); });
+                         [](const testing::TestParamInfo<RleCase>& param) {
+                             return "case" + std::to_string(param.index);
+                         });
 
 // ---------------------------------------------------------------------------------
 // Writing, then reading, gives back the same picture at every pixel format.
@@ -582,12 +677,11 @@ void PrintTo(const RoundTripCase& c, std::ostream* out) {
 
 TBitmap Sample(const RoundTripCase& c, int width, int height) {
     TBitmap b;
-    if (c.format == PF::pfCustom)
-        b.SetCustomFormat(c.custom, width, height);
-    else
-        b = TBitmap(width, height, c.format);
+    if (c.format == PF::pfCustom) b.SetCustomFormat(c.custom, width, height);
+    else b = TBitmap(width, height, c.format);
     std::mt19937 random(width * 31 + height + static_cast<int>(c.format));
-    for (std::size_t i = 0; i < b.ImageSize(); ++i) b.Bits()[i] = static_cast<std::uint8_t>(random());
+    for (std::size_t i = 0; i < b.ImageSize(); ++i)
+        b.Bits()[i] = static_cast<std::uint8_t>(random());
     for (TRGBQuad& e : b.Palette())
         e = {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
              static_cast<std::uint8_t>(random()), 0};
@@ -621,26 +715,25 @@ TEST_P(BmpRoundTrip, KeepsFormatPaletteAndBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryFormat, BmpRoundTrip,
-    testing::Values(RoundTripCase{PF::pf1bit, {}}, RoundTripCase{PF::pf4bit, {}}, RoundTripCase{PF::pf8bit, {}},
-                    RoundTripCase{PF::pf15bit, {}}, RoundTripCase{PF::pf16bit, {}}, RoundTripCase{PF::pf24bit, {}},
+    testing::Values(RoundTripCase{PF::pf1bit, {}}, RoundTripCase{PF::pf4bit, {}},
+                    RoundTripCase{PF::pf8bit, {}}, RoundTripCase{PF::pf15bit, {}},
+                    RoundTripCase{PF::pf16bit, {}}, RoundTripCase{PF::pf24bit, {}},
                     RoundTripCase{PF::pf32bit, {}},
                     RoundTripCase{PF::pfCustom, {16, BI_BITFIELDS, 0xF00, 0xF0, 0xF}},
                     RoundTripCase{PF::pfCustom, {32, BI_BITFIELDS, 0xFF, 0xFF00, 0xFF0000}}));
 
 TEST(BmpWrite, WorkingPictureIsAnUncompressed32BitFile) {
     const Bytes file = WriteBmp(TBitmap(3, 2, PF::pf32bit));
-    EXPECT_EQ(Get32(file, 14), 40u);         // BITMAPINFOHEADER
-    EXPECT_EQ(Get32(file, 18), 3u);          // width
-    EXPECT_EQ(Get32(file, 22), 2u);          // height, positive: bottom-up
-    EXPECT_EQ(file[28], 32);                 // bits per pixel
-    EXPECT_EQ(Get32(file, 30), BI_RGB);      // compression
-    EXPECT_EQ(Get32(file, 10), 54u);         // no table
+    EXPECT_EQ(Get32(file, 14), 40u);     // BITMAPINFOHEADER
+    EXPECT_EQ(Get32(file, 18), 3u);      // width
+    EXPECT_EQ(Get32(file, 22), 2u);      // height, positive: bottom-up
+    EXPECT_EQ(file[28], 32);             // bits per pixel
+    EXPECT_EQ(Get32(file, 30), BI_RGB);  // compression
+    EXPECT_EQ(Get32(file, 10), 54u);     // no table
     EXPECT_EQ(file.size(), 54u + 3 * 4 * 2);
 }
 
-TEST(BmpWrite, RefusesAnEmptyPicture) {
-    EXPECT_THROW(WriteBmp(TBitmap(0, 0, PF::pf32bit)), Error);
-}
+TEST(BmpWrite, RefusesAnEmptyPicture) { EXPECT_THROW(WriteBmp(TBitmap(0, 0, PF::pf32bit)), Error); }
 
 // ---------------------------------------------------------------------------------
 // The fixture files.
@@ -651,7 +744,7 @@ struct FixtureCase {
     int height;
     PF format;
     std::vector<std::vector<int>> topRows;  // palette indices of the first rows, or none
-    Bytes topRow;                          // else the first bytes of the top row
+    Bytes topRow;                           // else the first bytes of the top row
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* out) { *out << c.file; }
@@ -675,13 +768,18 @@ TEST_P(BmpFixture, Loads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Data, BmpFixture,
-    testing::Values(FixtureCase{"rle8.bmp", 8, 4, PF::pf8bit, {{1, 1, 1, 1, 2, 2, 2, 2}, {0, 0, 3, 4, 5, 0, 0, 0}}, {}},
-                    FixtureCase{"rle4.bmp", 8, 4, PF::pf4bit, {{1, 2, 1, 2, 1, 2, 1, 2}, {0, 0, 0, 0, 0, 0, 0, 0}}, {}},
-                    FixtureCase{"os2_core_8bit.bmp", 4, 2, PF::pf8bit, {{3, 2, 1, 0}}, {}},
-                    FixtureCase{"v5_565_topdown.bmp", 3, 2, PF::pf16bit, {}, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00}},
-                    FixtureCase{"pal1_odd.bmp", 11, 3, PF::pf1bit, {{1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1}}, {}},
-                    FixtureCase{"rgb24_odd.bmp", 3, 2, PF::pf24bit, {}, {0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0}},
-                    FixtureCase{"rgb32.bmp", 2, 2, PF::pf32bit, {}, {0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00}}),
+    testing::Values(
+        FixtureCase{
+            "rle8.bmp", 8, 4, PF::pf8bit, {{1, 1, 1, 1, 2, 2, 2, 2}, {0, 0, 3, 4, 5, 0, 0, 0}}, {}},
+        FixtureCase{
+            "rle4.bmp", 8, 4, PF::pf4bit, {{1, 2, 1, 2, 1, 2, 1, 2}, {0, 0, 0, 0, 0, 0, 0, 0}}, {}},
+        FixtureCase{"os2_core_8bit.bmp", 4, 2, PF::pf8bit, {{3, 2, 1, 0}}, {}},
+        FixtureCase{
+            "v5_565_topdown.bmp", 3, 2, PF::pf16bit, {}, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00}},
+        FixtureCase{"pal1_odd.bmp", 11, 3, PF::pf1bit, {{1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1}}, {}},
+        FixtureCase{"rgb24_odd.bmp", 3, 2, PF::pf24bit, {}, {0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0}},
+        FixtureCase{
+            "rgb32.bmp", 2, 2, PF::pf32bit, {}, {0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00}}),
     [](const testing::TestParamInfo<FixtureCase>& param) {
         std::string name = param.param.file;
         return name.substr(0, name.find('.'));
@@ -714,6 +812,56 @@ TEST_F(BmpFiles, SaveThenLoad) {
     EXPECT_EQ(std::filesystem::file_size(path), 54u + 7 * 4 * 5);
 }
 
+// Large files, whose rows and run-length data take many reads.
+TEST_F(BmpFiles, LargeFilesReadInPartsGiveTheWholePicture) {
+    std::mt19937 random(11);
+    auto noise = [&](std::size_t n) {
+        Bytes b(n);
+        for (std::uint8_t& v : b) v = static_cast<std::uint8_t>(random());
+        return b;
+    };
+    // 24 bits, rows of 3 x 1001 bytes padded to 3004, both row orders.
+    for (std::int32_t height : {301, -301}) {
+        const Bytes file = MakeBmp({.width = 1001, .height = height, .pixels = noise(3004 * 301)});
+        TBitmap picture = ReadBmp(file);
+        EXPECT_TRUE(SamePicture(picture, LoadThroughFile(file))) << height;
+        picture.SetPixelFormat(PF::pf32bit);
+        EXPECT_TRUE(SamePicture(picture, LoadThroughFile(file, true))) << height;
+    }
+    // RLE8 with literal runs of 201 pixels, far more data than one read window, so that
+    // runs are cut by the window's edge; the picture says what the runs painted.
+    constexpr int kWidth = 603, kHeight = 400;
+    const Bytes indices = noise(static_cast<std::size_t>(kWidth) * kHeight);
+    Bytes data;
+    for (int row = 0; row < kHeight; ++row) {
+        for (int run = 0; run < 3; ++run) {
+            data.push_back(0);
+            data.push_back(201);
+            const auto from = indices.begin() + row * kWidth + run * 201;
+            data.insert(data.end(), from, from + 201);
+            data.push_back(0);  // padding to an even count
+        }
+        data.insert(data.end(), {0, 0});
+    }
+    data.insert(data.end(), {0, 1});
+    ASSERT_GT(data.size(), 3u * 65536);
+    const Bytes file = MakeBmp({.width = kWidth,
+                                .height = kHeight,
+                                .bitCount = 8,
+                                .compression = BI_RLE8,
+                                .table = Table(256),
+                                .pixels = data});
+    const TBitmap b = LoadThroughFile(file);
+    ASSERT_EQ(b.Height(), kHeight);
+    bool same = true;
+    for (int row = 0; row < kHeight; ++row) {
+        const std::uint8_t* line = b.ScanLine(kHeight - 1 - row);  // the file's rows go up
+        same = same && std::equal(line, line + kWidth, indices.begin() + row * kWidth);
+    }
+    EXPECT_TRUE(same);
+    EXPECT_TRUE(SamePicture(ReadBmp(file), b));
+}
+
 TEST_F(BmpFiles, Errors) {
     EXPECT_EQ(MessageOf([&] { LoadBmpFile(dir_ / "missing.bmp"); }),
               "File not found: \"" + (dir_ / "missing.bmp").string() + "\"");
@@ -721,7 +869,8 @@ TEST_F(BmpFiles, Errors) {
               "File not found: \"" + (dir_ / "no" / "such" / "folder.bmp").string() + "\"");
     const std::string folder = MessageOf([&] { LoadBmpFile(dir_); });
     EXPECT_NE(folder.find(dir_.string()), std::string::npos) << folder;
-    const std::string save = MessageOf([&] { SaveBmpFile(TBitmap(1, 1, PF::pf32bit), dir_ / "no" / "x.bmp"); });
+    const std::string save =
+        MessageOf([&] { SaveBmpFile(TBitmap(1, 1, PF::pf32bit), dir_ / "no" / "x.bmp"); });
     EXPECT_NE(save.find((dir_ / "no" / "x.bmp").string()), std::string::npos) << save;
     // An empty file is a damaged bitmap, not a file error.
     WriteFileBytes(dir_ / "empty.bmp", {});
