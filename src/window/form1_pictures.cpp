@@ -78,6 +78,7 @@ bool ClipboardHoldsData() {
 }  // namespace
 
 void TForm1::LoadPicClick() {
+    RememberStep("Загрузить изображение");
     N35->setEnabled(true);
     N26->setEnabled(true);
     Shared.ViewOffsetX = 35;
@@ -96,6 +97,7 @@ void TForm1::LoadPicClick() {
     // filter result not yet applied is dropped.
     repaint();
     Shared.WorkBitmap = Shared.SourceBitmap;
+    ApplyZoomMode();
     redraw(Shared.WorkBitmap);
     AttachPixels(*Shared.SourcePixels, Shared.SourceBitmap);
     AttachPixels(*Shared.WorkPixels, Shared.WorkBitmap);
@@ -155,6 +157,7 @@ void TForm1::AttachPixels(TQuickPixels& pixels, TBitmap& bitmap) {
 }
 
 void TForm1::N4Click() {
+    RememberStep("Вернуть оригинал");
     LoadPicFile();
     repaint();
     Shared.WorkBitmap = Shared.SourceBitmap;
@@ -188,6 +191,7 @@ void TForm1::N25Click() {
     if (!ClipboardHoldsData()) return;
     if (!clipboard->mimeData()->hasImage()) throw Error(kUnsupportedClipboard);
     TBitmap picture = BitmapFromImage(clipboard->image());
+    RememberStep("Вставить из буфера");
     Shared.SourceBitmap.Swap(picture);
     Shared.WorkBitmap = Shared.SourceBitmap;
     redraw(Shared.WorkBitmap);
