@@ -177,16 +177,19 @@ TPoint PictureToView(const TViewPlacement& placement, TPoint picture) {
     if (zoom.OneToOne()) return {picture.X + placement.OffsetX, picture.Y + placement.OffsetY};
     auto map = [&](int p, int offset) {
         const long long n = static_cast<long long>(p) * zoom.Num;
-        return ToInt(offset - FloorDiv(-n, zoom.Den));  // offset + ceil(p x zoom)
+        // Above one to one the first of the view pixels that show p, offset +
+        // ceil(p x zoom); below, the view pixel that shows p among others, offset +
+        // floor(p x zoom).
+        return ToInt(offset + (zoom.Below1() ? FloorDiv(n, zoom.Den) : -FloorDiv(-n, zoom.Den)));
     };
     return {map(picture.X, placement.OffsetX), map(picture.Y, placement.OffsetY)};
 }
 
 long long RulerStepFactor(TZoom zoom) {
-    long long factor = 1;
-    // Steps 1, 2, 5, 10, 20, 50, ... until factor x zoom >= 1.
-    for (int i = 0; factor * zoom.Num < zoom.Den; ++i) factor *= (i % 3 == 1) ? 5 : 2;
-    return factor;
+    // 1, 2, 5, 10, 20, 50, ... until factor x zoom >= 1.
+    for (long long decade = 1;; decade *= 10)
+        for (long long mantissa : {1, 2, 5})
+            if (mantissa * decade * zoom.Num >= zoom.Den) return mantissa * decade;
 }
 
 int RulerMillimetres(long long s, double dotsPerMm) {

@@ -53,9 +53,10 @@ struct TViewPlacement {
 // The picture point under a view position, and the view position of a picture point.
 // Every mouse tool maps positions through these two and nothing else, so that a zoom
 // of the view changes them alone. View pixel v shows picture pixel
-// floor((v - offset) / zoom); PictureToView gives the first view pixel that shows the
-// picture pixel, offset + ceil(p * zoom), so that above one to one the two are each
-// other's inverse. One to one they are v - offset and p + offset.
+// floor((v - offset) / zoom). PictureToView gives, above one to one, the first view
+// pixel that shows the picture pixel, offset + ceil(p * zoom), so that the two are each
+// other's inverse; below, the view pixel that shows it among others, offset +
+// floor(p * zoom). One to one they are v - offset and p + offset.
 TPoint ViewToPicture(const TViewPlacement& placement, TPoint view);
 TPoint PictureToView(const TViewPlacement& placement, TPoint picture);
 

@@ -57,7 +57,7 @@ TZoom ZoomOut(TZoom zoom) {
 
 int ZoomedSide(int side, TZoom zoom) {
     const long long n = static_cast<long long>(side) * zoom.Num;
-    return std::max(1, ToInt(-FloorDiv(-n, zoom.Den)));
+    return std::max(1, ToInt(zoom.Below1() ? FloorDiv(n, zoom.Den) : -FloorDiv(-n, zoom.Den)));
 }
 
 TFittedView FitView(int width, int height, int areaWidth, int areaHeight, int margin) {

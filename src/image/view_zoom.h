@@ -56,7 +56,7 @@ struct TZoomMode {
 TZoomMode ParseZoomMode(const std::string& text);
 
 // The picture as the view shows it below one to one: its half-tone (area-averaging)
-// reduction to ceil(W x zoom) x ceil(H x zoom), at 32 bits. It is made again only when
+// reduction to ZoomedSide(W) x ZoomedSide(H), at 32 bits. It is made again only when
 // asked for another zoom, for a picture of another size, format or raster, or after
 // Invalidate: whoever changes the picture's pixels in place says so with Invalidate.
 class TZoomedPicture {
@@ -77,7 +77,9 @@ private:
     long long builds_ = 0;
 };
 
-// The size of the picture's zoomed copy: ceil(side x zoom), at least 1.
+// A side of the picture as the view shows it, in view pixels, at least 1: below one to
+// one floor(side x zoom), above ceil(side x zoom) (where PictureToView puts the far
+// edge).
 int ZoomedSide(int side, TZoom zoom);
 
 }  // namespace pyrolux
