@@ -1,6 +1,7 @@
 #include "image/view_zoom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -73,16 +74,25 @@ TFittedView FitView(int width, int height, int areaWidth, int areaHeight, int ma
 }
 
 TViewPlacement ZoomAbout(const TViewPlacement& placement, TZoom zoom, TPoint at) {
-    // The picture point (at - offset) / old stays under `at`: the new offset is
-    // at - (at - offset) x new / old.
+    // The picture point under the middle of the view pixel `at` stays there: the new
+    // offset is at + 1/2 - (at + 1/2 - offset) x new / old, rounded.
     const TZoom old = placement.Zoom;
+    const long double ratio = static_cast<long double>(zoom.Num) * old.Den /
+                              (static_cast<long double>(zoom.Den) * old.Num);
     auto offset = [&](int point, int current) {
-        const long long scaled =
-            FloorDiv(static_cast<long long>(point - current) * zoom.Num * old.Den,
-                     static_cast<long long>(zoom.Den) * old.Num);
-        return ToInt(point - scaled);
+        const long double middle = point + 0.5L;
+        return ToInt(static_cast<long long>(std::floor(middle - (middle - current) * ratio + 0.5L)));
     };
-    return {offset(at.X, placement.OffsetX), offset(at.Y, placement.OffsetY), zoom};
+    TViewPlacement zoomed{offset(at.X, placement.OffsetX), offset(at.Y, placement.OffsetY), zoom};
+    if (ZoomLess(zoom, {1, 1})) return zoomed;
+    // Where each picture pixel has view pixels of its own, the very pixel stays under
+    // the mouse, whatever the rounding did.
+    const TPoint under = ViewToPicture(placement, at);
+    for (int i = 0; i < 4 && ViewToPicture(zoomed, at).X < under.X; ++i) --zoomed.OffsetX;
+    for (int i = 0; i < 4 && ViewToPicture(zoomed, at).X > under.X; ++i) ++zoomed.OffsetX;
+    for (int i = 0; i < 4 && ViewToPicture(zoomed, at).Y < under.Y; ++i) --zoomed.OffsetY;
+    for (int i = 0; i < 4 && ViewToPicture(zoomed, at).Y > under.Y; ++i) ++zoomed.OffsetY;
+    return zoomed;
 }
 
 std::string ZoomText(TZoom zoom) {
