@@ -99,9 +99,13 @@ class TDotOverlay final : public TOverlayTool {
 public:
     TPoint Previewed;
     TPoint Stamped;
+    TZoom PreviewZoom;
 
 protected:
-    void DrawPreview(TBitmap&, TPoint at) override { Previewed = at; }
+    void DrawPreview(TBitmap&, TPoint at) override {
+        Previewed = at;
+        PreviewZoom = PreviewPlacement().Zoom;
+    }
     void DrawStamp(TBitmap& work, TPoint at) override {
         Stamped = at;
         work.Canvas().Pixels(at.X, at.Y) = kMark;
@@ -116,6 +120,7 @@ TEST_P(ZoomedTools, AStampLandsUnderItsPreview) {
     const TPoint mouse{20, 25};
     dot.Hover(surface, {mouse, false, false});
     dot.Release(surface, {mouse, false, false});
+    EXPECT_TRUE(dot.PreviewZoom == zoom) << "the preview knows the zoom";
     EXPECT_EQ(dot.Stamped, ViewToPicture(surface.At, dot.Previewed));
     // The view pixel of the preview shows the stamped pixel (at 50 % among others).
     EXPECT_EQ(ViewToPicture(surface.At, PictureToView(surface.At, dot.Stamped)), dot.Stamped);
