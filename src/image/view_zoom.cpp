@@ -81,7 +81,8 @@ TViewPlacement ZoomAbout(const TViewPlacement& placement, TZoom zoom, TPoint at)
                               (static_cast<long double>(zoom.Den) * old.Num);
     auto offset = [&](int point, int current) {
         const long double middle = point + 0.5L;
-        return ToInt(static_cast<long long>(std::floor(middle - (middle - current) * ratio + 0.5L)));
+        return ToInt(
+            static_cast<long long>(std::floor(middle - (middle - current) * ratio + 0.5L)));
     };
     TViewPlacement zoomed{offset(at.X, placement.OffsetX), offset(at.Y, placement.OffsetY), zoom};
     if (ZoomLess(zoom, {1, 1})) return zoomed;

@@ -628,6 +628,7 @@ private:
     TPictureState TakeState();
     void PutState(TPictureState& state);
     void ShowHistoryCommands();
+    void SettleWaitingRecomputes();
     // form1_pictures.cpp
     // The work-size fields for a picture of the given size: pixels, and millimetres at
     // the dot size.

@@ -133,8 +133,17 @@ void TForm1::RememberStep(const char* name) {
     ShowHistoryCommands();
 }
 
+// A recompute still waiting for a slider (the vignette's, the dot correction's) would
+// land on the pictures brought back: the vignette's runs now, before the state is taken,
+// the dot correction's is dropped.
+void TForm1::SettleWaitingRecomputes() {
+    VignetteFlush();
+    sliderMoves_.Drop();
+}
+
 void TForm1::UndoClick() {
     if (!History.CanUndo()) return;
+    SettleWaitingRecomputes();
     TPictureState state = TakeState();
     const bool undone = History.Undo(state);
     PutState(state);
@@ -145,6 +154,7 @@ void TForm1::UndoClick() {
 
 void TForm1::RedoClick() {
     if (!History.CanRedo()) return;
+    SettleWaitingRecomputes();
     const std::string name = History.RedoName();
     TPictureState state = TakeState();
     const bool redone = History.Redo(state);

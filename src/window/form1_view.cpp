@@ -210,18 +210,20 @@ void TForm1::CreateViewCommands() {
         QAction* action = View1->addAction(caption);
         action->setObjectName(name);
         action->setShortcuts(keys);
-        connect(action, &QAction::triggered, this, [this, handler] { Command([&] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { Command([&] { (this->*handler)(); }); });
         return action;
     };
-    ViewFit1 = item("ViewFit1", QStringLiteral("По размеру окна"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
-                    &TForm1::ViewFitClick);
+    ViewFit1 = item("ViewFit1", QStringLiteral("По размеру окна"),
+                    {QKeySequence(Qt::CTRL | Qt::Key_0)}, &TForm1::ViewFitClick);
     ViewOneToOne1 = item("ViewOneToOne1", QStringLiteral("Один к одному"),
                          {QKeySequence(Qt::CTRL | Qt::Key_1)}, &TForm1::ViewOneToOneClick);
-    ViewZoomIn1 = item("ViewZoomIn1", QStringLiteral("Крупнее"),
-                       {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                       &TForm1::ViewZoomInClick);
-    ViewZoomOut1 = item("ViewZoomOut1", QStringLiteral("Мельче"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-                        &TForm1::ViewZoomOutClick);
+    ViewZoomIn1 =
+        item("ViewZoomIn1", QStringLiteral("Крупнее"),
+             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+             &TForm1::ViewZoomInClick);
+    ViewZoomOut1 = item("ViewZoomOut1", QStringLiteral("Мельче"),
+                        {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &TForm1::ViewZoomOutClick);
     img1->OnWheel = [this](int x, int y, int delta, Qt::KeyboardModifiers modifiers) {
         Command([&] { img1MouseWheel(x, y, delta, modifiers); });
     };
@@ -258,7 +260,8 @@ void TForm1::ViewZoomInClick() {
 
 void TForm1::ViewZoomOutClick() {
     viewFit_ = false;
-    SetZoom(ZoomAbout(ViewPlacement(), ZoomOut(viewZoom_), {img1->width() / 2, img1->height() / 2}));
+    SetZoom(
+        ZoomAbout(ViewPlacement(), ZoomOut(viewZoom_), {img1->width() / 2, img1->height() / 2}));
     RedrawUnchanged();
 }
 

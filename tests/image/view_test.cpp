@@ -260,7 +260,6 @@ TEST(ViewImage, IsTopDownAndOpaque) {
     EXPECT_EQ(qAlpha(image.pixel(1, 0)), 255);
 }
 
-
 // ---- the zoom ----
 
 TEST(ViewMapping, EveryZoomMapsThroughTheOneFraction) {
@@ -359,7 +358,11 @@ TEST(ComposeView, RulersKeepTheirMillimetresAtEveryZoom) {
         {{1, 20},
          8000,
          40,
-         {{-30, -6, "0"}, {-3, 15, "0"}, {100 - 3, 15, "200"}, {200 - 3, 15, "400"}, {300 - 3, 15, "600"}},
+         {{-30, -6, "0"},
+          {-3, 15, "0"},
+          {100 - 3, 15, "200"},
+          {200 - 3, 15, "400"},
+          {300 - 3, 15, "600"}},
          10},
     };
     for (const TCase& c : cases) {
