@@ -15,6 +15,12 @@ function(pyrolux_add_test name)
     PYROLUX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     PYROLUX_BIN_DIR="${PYROLUX_BIN_DIR}")
   add_dependencies(${name} pyrolux_resources)
+  if(PYROLUX_SANITIZE)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/sanitizer_options.cpp)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/sanitizer_options.cpp
+      PROPERTIES COMPILE_DEFINITIONS
+      PYROLUX_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+  endif()
   if(T_MEMORY_CAP_MB)
     if(PYROLUX_SANITIZE)
       set(cap_kind sanitizer)
@@ -28,6 +34,5 @@ function(pyrolux_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1")
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

@@ -3,6 +3,7 @@
 namespace pyrolux {
 
 void TOverlayTool::Hover(TToolSurface& surface, const TMouseEvent& event) {
+    previewPlacement_ = surface.Placement();
     DrawPreview(surface.RedrawView(), event.At);
     surface.ShowView();
 }

@@ -19,6 +19,12 @@ public:
 protected:
     virtual void DrawPreview(TBitmap& view, TPoint viewPosition) = 0;
     virtual void DrawStamp(TBitmap& work, TPoint picturePosition) = 0;
+    // How the view places the picture during DrawPreview: a preview scales what it
+    // draws by its Zoom, so that it shows the stamp's size at every zoom.
+    const TViewPlacement& PreviewPlacement() const { return previewPlacement_; }
+
+private:
+    TViewPlacement previewPlacement_;
 };
 
 // The angled text (text at an angle, in the font of the font dialog, black or

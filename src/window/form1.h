@@ -21,6 +21,8 @@
 //   form1_mouse.cpp    the picture's mouse handlers and their tools, panning, the eraser
 //   form1_preview.cpp        "Просмотр G-code": a program read back, its running time
 //   form1_elements.cpp the element group, the element list and the element folder
+//   form1_view.cpp     also the zoom of the view and the menu "Вид"
+//   form1_history.cpp  undo and redo: RememberStep before every change of the pictures
 //   form1_script_guard.cpp   script work that may run long: the window kept alive,
 //                            the progress window's Cancel, closing the window meanwhile
 //
@@ -49,6 +51,8 @@
 #include "tools/overlay_tool.h"
 #include "tools/tool_box.h"
 #include "filters/vignette.h"
+#include "image/view_zoom.h"
+#include "tools/history.h"
 #include "window/shared_state.h"
 #include "window/web_links.h"
 
@@ -196,6 +200,41 @@ public:
     void btn5Click();
     void btn6Click();
     void FormCanResize();
+
+    // ---- the zoom of the view (form1_view.cpp) ----
+    void ViewFitClick();       // "По размеру окна" (Ctrl+0)
+    void ViewOneToOneClick();  // "Один к одному" (Ctrl+1)
+    void ViewZoomInClick();    // "Крупнее" (Ctrl++)
+    void ViewZoomOutClick();   // "Мельче" (Ctrl+-)
+    // The wheel over the picture with Ctrl: one step in (delta > 0) or out, about the
+    // view point (x, y).
+    void img1MouseWheel(int x, int y, int delta, Qt::KeyboardModifiers modifiers);
+    // Where the view shows the work picture: the view offsets and the zoom.
+    TViewPlacement ViewPlacement() const;
+    TZoom ViewZoom() const { return viewZoom_; }
+    bool ViewFits() const { return viewFit_; }
+    // Composes the view of the work picture again when only the view changed (a pan,
+    // a tool's preview): below one to one from the zoomed copy kept since the last
+    // redraw.
+    void RedrawUnchanged();
+    // The zoom mode chosen last, for the next picture: fitted, or the zoom.
+    void ApplyZoomMode();
+    QMenu* View1;  // "Вид"
+    QAction* ViewFit1;
+    QAction* ViewOneToOne1;
+    QAction* ViewZoomIn1;
+    QAction* ViewZoomOut1;
+
+    // ---- undo and redo (form1_history.cpp) ----
+    // Every command that changes SourceBitmap or WorkBitmap calls this once, before its
+    // change: the pictures, the size fields and the accessors as they are now become
+    // one step of the history, named for the status line.
+    void RememberStep(const char* name);
+    void UndoClick();  // "Отменить" (Ctrl+Z)
+    void RedoClick();  // "Повторить" (Ctrl+Y, Ctrl+Shift+Z)
+    THistory History;
+    QAction* Undo1;
+    QAction* Redo1;
 
     // ---- status line, About and web links (form1_status.cpp) ----
     void ClearStatusLine();
@@ -607,6 +646,24 @@ private:
     void ZeroPointClick();
     void RefreshWorkSizeFromDotSize();
     void ScaleToMillimetres(QLineEdit* target, bool byWidth);
+    // form1_view.cpp: the zoom
+    void CreateViewCommands();
+    void ReadViewSettings(const TIniFile& ini);
+    void WriteViewSettings(TIniFile& ini) const;
+    void SetZoom(TViewPlacement placement);
+    void ShowZoom();
+    TZoom viewZoom_;
+    bool viewFit_ = false;
+    TZoomedPicture zoomedView_;
+    // form1_history.cpp
+    void CreateHistoryCommands();
+    void ReadHistorySettings(const TIniFile& ini);
+    void WriteHistorySettings(TIniFile& ini) const;
+    TPictureState CaptureState() const;
+    TPictureState TakeState();
+    void PutState(TPictureState& state);
+    void ShowHistoryCommands();
+    void SettleWaitingRecomputes();
     // form1_pictures.cpp
     // The work-size fields for a picture of the given size: pixels, and millimetres at
     // the dot size.

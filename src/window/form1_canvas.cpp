@@ -71,6 +71,7 @@ void TForm1::N39Click() {
 }
 
 void TForm1::btn55Click() {
+    RememberStep("Размер холста");
     grp8->hide();
     const long double d = NumberIn(edt1);
     const std::int64_t width = MillimetresToDots(IntegerIn(edt24), d);
@@ -139,6 +140,7 @@ void TForm1::btn57Click() {
 void TForm1::btn58Click() { grp9->hide(); }
 
 void TForm1::btn56Click() {
+    RememberStep("Создать новый проект");
     grp9->hide();
     const std::int32_t width = IntegerIn(edt26);
     const std::int32_t height = IntegerIn(edt27);
@@ -152,6 +154,8 @@ void TForm1::btn56Click() {
                                                static_cast<std::uint8_t>(colour.blue()))));
     AttachPixels(*Shared.SourcePixels, Shared.WorkBitmap);
     ShowPictureSize(width, height, dotSize);
+    // A fitted view fits the new picture; otherwise the view stays where it is.
+    if (ViewFits()) ApplyZoomMode();
     redraw(Shared.WorkBitmap);
 
     // The commands come on as opening a picture turns them on; the pop-up menu's items

@@ -45,16 +45,19 @@ QString PercentLabel(const std::string& packWord, const char* builtIn, int numbe
 }  // namespace
 
 void TForm1::btn2Click() {
+    RememberStep("Черно-белое");
     BlackAndWhite(Shared.SourceBitmap, Shared.WorkBitmap);
     redraw(Shared.WorkBitmap);
 }
 
 void TForm1::btn3Click() {
+    RememberStep("Точечный Floyd-Steinberg");
     DitherToDots(Shared.SourceBitmap, Shared.WorkBitmap);
     redraw(Shared.WorkBitmap);
 }
 
 void TForm1::btn4Click() {
+    RememberStep("Применить");
     // Copies are deep, so after this one the two pictures are equal and independent.
     Shared.SourceBitmap = Shared.WorkBitmap;
     AttachPixels(*Shared.SourcePixels, Shared.SourceBitmap);
@@ -78,6 +81,7 @@ void TForm1::CommitWork() {
 // ---- the dot-correction panel -----------------------------------------------------
 
 void TForm1::N44Click() {
+    RememberStep("Точками с коррекцией");
     Shared.DotCorrectionGrey = false;
     grp10->show();
     grp10->raise();
@@ -85,6 +89,7 @@ void TForm1::N44Click() {
 }
 
 void TForm1::N22Click() {
+    RememberStep("Оттенки серого");
     Shared.DotCorrectionGrey = true;
     grp10->show();
     grp10->raise();
@@ -122,6 +127,7 @@ void TForm1::btn61Click() {
 void TForm1::btn62Click() {
     sliderMoves_.Drop();  // a slider move still waiting must not bring the preview back
     grp10->hide();
+    RememberStep("Отмена коррекции");
     Shared.WorkBitmap = Shared.SourceBitmap;
     redraw(Shared.WorkBitmap);
 }
@@ -129,31 +135,37 @@ void TForm1::btn62Click() {
 // ---- the threshold and diffusion patterns: previews -------------------------------
 
 void TForm1::N6Click() {
+    RememberStep("Точечный мутно");
     RandomThreshold(Shared.SourceBitmap, Shared.WorkBitmap, Shared.Random);
     redraw(Shared.WorkBitmap);
 }
 
 void TForm1::N7Click() {
+    RememberStep("Точечный разброс");
     RandomDiffusion(Shared.SourceBitmap, Shared.WorkBitmap, Shared.Random);
     redraw(Shared.WorkBitmap);
 }
 
 void TForm1::N11Click() {
+    RememberStep("Крестик 1");
     OrderedThreshold(Shared.SourceBitmap, Shared.WorkBitmap, TCrossPattern::Cross2);
     redraw(Shared.WorkBitmap);
 }
 
 void TForm1::N21Click() {
+    RememberStep("Крестик 2");
     OrderedThreshold(Shared.SourceBitmap, Shared.WorkBitmap, TCrossPattern::Cross3);
     redraw(Shared.WorkBitmap);
 }
 
 void TForm1::N31Click() {
+    RememberStep("Крестик 3");
     OrderedThreshold(Shared.SourceBitmap, Shared.WorkBitmap, TCrossPattern::Cross4);
     redraw(Shared.WorkBitmap);
 }
 
 void TForm1::N41Click() {
+    RememberStep("Крестик 4");
     OrderedDiffusion(Shared.SourceBitmap, Shared.WorkBitmap);
     redraw(Shared.WorkBitmap);
 }
@@ -161,24 +173,28 @@ void TForm1::N41Click() {
 // ---- the effects that commit at once -----------------------------------------------
 
 void TForm1::N15Click() {
+    RememberStep("Слабый разброс");
     Shared.WorkBitmap = Shared.SourceBitmap;
     At24(Shared.WorkBitmap, [&](TBitmap& p) { ScatterPixels(p, 2, 2, clWhite, Shared.Random); });
     CommitWork();
 }
 
 void TForm1::N16Click() {
+    RememberStep("Мутное стекло");
     Shared.WorkBitmap = Shared.SourceBitmap;
     At24(Shared.WorkBitmap, [&](TBitmap& p) { ScatterPixels(p, 5, 5, clWhite, Shared.Random); });
     CommitWork();
 }
 
 void TForm1::N18Click() {
+    RememberStep("Мозайка");
     Shared.WorkBitmap = Shared.SourceBitmap;
     At24(Shared.WorkBitmap, [](TBitmap& p) { Mosaic(p, 6, 6); });
     CommitWork();
 }
 
 void TForm1::N28Click() {
+    RememberStep("Точечная картина");
     // Works on the picture as shown, which may itself be a preview: run twice, it
     // stacks. The pre-processed picture becomes the source, its dots the preview.
     PrepareDotPicture(Shared.WorkBitmap);
@@ -194,6 +210,7 @@ void TForm1::N110Click() {
     // Cancelling gives an empty answer, as an empty field does.
     const std::optional<std::uint8_t> level = EdgeLevelFromAnswer(answer.value_or(""));
     if (!level) return;
+    RememberStep("Найти границы");
     At24(Shared.WorkBitmap, [&](TBitmap& p) { MarkEdges(p, *level); });
     CommitWork();
 }
@@ -215,21 +232,25 @@ void GammaThenKernel(TSharedState& shared, double gamma, TDotKernel kind) {
 }  // namespace
 
 void TForm1::N46Click() {
+    RememberStep("Точечный Atkinson");
     GammaThenKernel(Shared, DotGamma, TDotKernel::Atkinson);
     redraw(Shared.WorkBitmap);
 }
 
 void TForm1::N47Click() {
+    RememberStep("Точечный Jarvis-Judice-Ninke");
     GammaThenKernel(Shared, DotGamma, TDotKernel::JarvisJudiceNinke);
     redraw(Shared.WorkBitmap);
 }
 
 void TForm1::N48Click() {
+    RememberStep("Точечный Stucki");
     GammaThenKernel(Shared, DotGamma, TDotKernel::Stucki);
     redraw(Shared.WorkBitmap);
 }
 
 void TForm1::N49Click() {
+    RememberStep("Точечный Sierra");
     GammaThenKernel(Shared, DotGamma, TDotKernel::Sierra);
     redraw(Shared.WorkBitmap);
 }

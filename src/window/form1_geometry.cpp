@@ -26,6 +26,7 @@ void TurnWorkPicture(TSharedState& shared, double angle) {
 }  // namespace
 
 void TForm1::N13Click() {
+    RememberStep("Отразить по горизонтали");
     Shared.WorkBitmap = Shared.SourceBitmap;
     MirrorBitmap(Shared.WorkBitmap, TMirrorDirection::LeftRight);
     Shared.WorkBitmap.SetPixelFormat(TPixelFormat::pf32bit);
@@ -33,6 +34,7 @@ void TForm1::N13Click() {
 }
 
 void TForm1::N14Click() {
+    RememberStep("Отразить по вертикали");
     Shared.WorkBitmap = Shared.SourceBitmap;
     MirrorBitmap(Shared.WorkBitmap, TMirrorDirection::TopBottom);
     Shared.WorkBitmap.SetPixelFormat(TPixelFormat::pf32bit);
@@ -40,6 +42,7 @@ void TForm1::N14Click() {
 }
 
 void TForm1::N901Click() {
+    RememberStep("Повернуть на 90 град. CW");
     TurnWorkPicture(Shared, kClockwise);
     CommitGeometry();
     ShowPictureSize(Shared.WorkBitmap.Width(), Shared.WorkBitmap.Height(),
@@ -51,6 +54,7 @@ void TForm1::N90CCW1Click() {
 }
 
 void TForm1::btn21Click() {
+    RememberStep("Повернуть на 90 град. CCW");
     Shared.WorkBitmap = Shared.SourceBitmap;
     TurnWorkPicture(Shared, kAnticlockwise);
     CommitGeometry();
@@ -66,6 +70,7 @@ void TForm1::CommitGeometry() {
 }
 
 void TForm1::N8Click() {
+    RememberStep("Инвертировать");
     // The work picture, with a filter result not yet applied, becomes the source
     // picture uninverted; only the work picture is inverted, so the next operation that
     // starts from the source works on the picture as it was.

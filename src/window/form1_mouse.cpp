@@ -23,23 +23,41 @@ namespace pyrolux {
 namespace {
 
 // The window as the tools see it: the shared pictures and the view of the work picture.
+// A tool that took a picture may have changed it: the next redraw makes the view's
+// zoomed copy anew; a preview alone redraws from the copy kept.
 class TWindowSurface final : public TToolSurface {
 public:
     explicit TWindowSurface(TForm1& form) : form_(form) {}
-    TBitmap& SourcePicture() override { return form_.Shared.SourceBitmap; }
-    TBitmap& WorkPicture() override { return form_.Shared.WorkBitmap; }
+    TBitmap& SourcePicture() override {
+        changed_ = true;
+        return form_.Shared.SourceBitmap;
+    }
+    TBitmap& WorkPicture() override {
+        changed_ = true;
+        return form_.Shared.WorkBitmap;
+    }
     TBitmap& RedrawView() override {
-        form_.redraw(form_.Shared.WorkBitmap);
+        if (changed_) form_.redraw(form_.Shared.WorkBitmap);
+        else form_.RedrawUnchanged();
+        changed_ = false;
         return form_.Shared.ViewBitmap;
     }
     void ShowView() override { form_.ShowViewBitmap(); }
-    TViewPlacement Placement() const override {
-        return {form_.Shared.ViewOffsetX, form_.Shared.ViewOffsetY};
-    }
+    TViewPlacement Placement() const override { return form_.ViewPlacement(); }
 
 private:
     TForm1& form_;
+    bool changed_ = false;
 };
+
+// The step of the history that a left release begins, if any: the stamp or the cut of
+// the first tool that commits (an eraser stroke began at its press).
+const char* ReleaseStep(const TToolFlags& flags, bool ctrl) {
+    if (flags.AngledText) return "Текст под углом";
+    if (flags.Crop) return "Обрезать в размер";
+    if (flags.Element && flags.ElementPlacing && ctrl) return "Вставить элемент";
+    return nullptr;
+}
 
 long double NumberIn(const QLineEdit* field) { return StrToFloatExt(field->text().toStdString()); }
 
@@ -70,7 +88,7 @@ TToolFlags TForm1::ToolFlags() const {
 
 // ---- the mouse handlers ----
 
-void TForm1::img1MouseDown(int x, int y, Qt::MouseButton) {
+void TForm1::img1MouseDown(int x, int y, Qt::MouseButton button) {
     Shared.ViewDragging = true;
     Shared.DragStartX = x;
     Shared.DragStartY = y;
@@ -79,6 +97,8 @@ void TForm1::img1MouseDown(int x, int y, Qt::MouseButton) {
     // The rulers follow the dot size and the zero point as they are now.
     SetDotSize(Shared, StrToFloat(edt1->text().toStdString()));
     SetZeroPointFlags(Shared, rb1->isChecked(), rb2->isChecked(), rb3->isChecked(), rb4->isChecked());
+    // An eraser stroke, from this press to the release, is one step.
+    if (button == Qt::LeftButton && Shared.EraserActive) RememberStep("Ластик");
     TWindowSurface surface(*this);
     DispatchPress(ToolFlags(), MouseTools, surface, {{x, y}, false, false});
 }
@@ -89,7 +109,7 @@ void TForm1::img1MouseMove(int x, int y, Qt::MouseButtons buttons) {
         // The picture follows the mouse from where it was at the press.
         Shared.ViewOffsetX = x - Shared.DragStartX - Shared.DragBaseX;
         Shared.ViewOffsetY = y - Shared.DragStartY - Shared.DragBaseY;
-        redraw(Shared.WorkBitmap);
+        RedrawUnchanged();
     }
     TWindowSurface surface(*this);
     DispatchMove(flags, MouseTools, surface, {{x, y}, buttons.testFlag(Qt::LeftButton), false});
@@ -101,9 +121,11 @@ void TForm1::img1MouseUp(int x, int y, Qt::MouseButton button, Qt::KeyboardModif
     Shared.DragBaseX = -Shared.ViewOffsetX;
     Shared.DragBaseY = -Shared.ViewOffsetY;
     if (button != Qt::LeftButton) return;
+    const TToolFlags flags = ToolFlags();
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    if (const char* step = ReleaseStep(flags, ctrl)) RememberStep(step);
     TWindowSurface surface(*this);
-    DispatchLeftRelease(ToolFlags(), MouseTools, surface,
-                        {{x, y}, false, modifiers.testFlag(Qt::ControlModifier)});
+    DispatchLeftRelease(flags, MouseTools, surface, {{x, y}, false, ctrl});
 }
 
 void TForm1::FormMouseUp() {

@@ -82,6 +82,8 @@ void TForm1::LoadPicClick() { OpenPicture(std::nullopt); }
 void TForm1::OpenPictureFile(const fs::path& file) { OpenPicture(file); }
 
 void TForm1::OpenPicture(const std::optional<fs::path>& given) {
+    // Even a cancelled dialog drops a filter result not yet applied, so it is a step.
+    RememberStep("Загрузить изображение");
     N35->setEnabled(true);
     N26->setEnabled(true);
     Shared.ViewOffsetX = 35;
@@ -102,6 +104,7 @@ void TForm1::OpenPicture(const std::optional<fs::path>& given) {
     // filter result not yet applied is dropped.
     repaint();
     Shared.WorkBitmap = Shared.SourceBitmap;
+    ApplyZoomMode();
     redraw(Shared.WorkBitmap);
     AttachPixels(*Shared.SourcePixels, Shared.SourceBitmap);
     AttachPixels(*Shared.WorkPixels, Shared.WorkBitmap);
@@ -161,6 +164,7 @@ void TForm1::AttachPixels(TQuickPixels& pixels, TBitmap& bitmap) {
 }
 
 void TForm1::N4Click() {
+    RememberStep("Вернуть оригинал");
     LoadPicFile();
     repaint();
     Shared.WorkBitmap = Shared.SourceBitmap;
@@ -194,6 +198,7 @@ void TForm1::N25Click() {
     if (!ClipboardHoldsData()) return;
     if (!clipboard->mimeData()->hasImage()) throw Error(kUnsupportedClipboard);
     TBitmap picture = BitmapFromImage(clipboard->image());
+    RememberStep("Вставить из буфера");
     Shared.SourceBitmap.Swap(picture);
     Shared.WorkBitmap = Shared.SourceBitmap;
     redraw(Shared.WorkBitmap);

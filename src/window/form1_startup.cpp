@@ -104,6 +104,8 @@ TForm1::TForm1(TFormEnvironment environment) : Environment(environment) {
     CreateToolGroups();
     CreateCorrectionPanel();
     WireCommands();
+    CreateViewCommands();
+    CreateHistoryCommands();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && appActivationRedraws_) Command([this] { AppActivate(); });
     });
@@ -244,6 +246,8 @@ void TForm1::ReadSettings() {
 
     // The program's own settings.
     ReadZeroPoint(ini);
+    ReadViewSettings(ini);
+    ReadHistorySettings(ini);
     WebLinks.Load(ini);
     N43->setText(QString::fromStdString(WebLinks.Site));
     PreferredEditor = ReadPreferredEditor(ini);
@@ -324,6 +328,8 @@ void TForm1::WriteSettings() {
     TIniFile ini(SettingsFilePath());
     WriteStoredSettings(ini, CollectSettings(ini));
     WriteZeroPoint(ini);
+    WriteViewSettings(ini);
+    WriteHistorySettings(ini);
     WebLinks.Save(ini);
     WritePreferredEditor(ini, PreferredEditor);
     Environment.Dialogs.Folders().Save(ini);

@@ -33,6 +33,7 @@ void TForm1::WireVignette() {
 // Opening the panel computes the shape whose button is checked, so that the preview
 // always matches the panel.
 void TForm1::N30Click() {
+    RememberStep("Виньетка");
     grp1->show();
     grp1->raise();
     vignetteOpen_ = true;

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 namespace pyrolux {
 
@@ -54,6 +55,12 @@ void TPictureArea::mouseReleaseEvent(QMouseEvent* event) {
 void TPictureArea::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (OnResize) OnResize();
+}
+
+void TPictureArea::wheelEvent(QWheelEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (OnWheel) OnWheel(at.x(), at.y(), event->angleDelta().y(), event->modifiers());
+    event->accept();
 }
 
 void TPictureArea::contextMenuEvent(QContextMenuEvent* event) {

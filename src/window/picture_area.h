@@ -30,6 +30,9 @@ public:
     // The pop-up menu is asked for: by the keyboard, or by a right click once its
     // button is released (after OnRelease), so that a right drag pans first.
     std::function<void(QPoint globalPosition)> OnContextMenu;
+    // The mouse wheel turned over the area (delta in eighths of a degree, positive away
+    // from the user), with the keyboard modifiers held.
+    std::function<void(int x, int y, int delta, Qt::KeyboardModifiers modifiers)> OnWheel;
     // The area changed size: the frame must be composed anew for it.
     std::function<void()> OnResize;
 
@@ -39,6 +42,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

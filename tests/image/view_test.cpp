@@ -8,6 +8,7 @@
 
 #include "core/numbers.h"
 #include "image/canvas.h"
+#include "image/view_zoom.h"
 
 namespace pyrolux {
 namespace {
@@ -257,6 +258,209 @@ TEST(ViewImage, IsTopDownAndOpaque) {
     EXPECT_EQ(image.pixel(0, 0), qRgb(10, 20, 30));
     EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
     EXPECT_EQ(qAlpha(image.pixel(1, 0)), 255);
+}
+
+// ---- the zoom ----
+
+TEST(ViewMapping, EveryZoomMapsThroughTheOneFraction) {
+    struct TCase {
+        TZoom Zoom;
+        TPoint View;
+        TPoint Picture;  // the picture pixel under View
+        TPoint Back;     // PictureToView(Picture)
+    };
+    const TCase cases[] = {
+        {{1, 1}, {50, 7}, {15, 2}, {50, 7}},  // one to one: v - offset
+        {{1, 1}, {0, 0}, {-35, -5}, {0, 0}},
+        {{3, 1}, {50, 7}, {5, 0}, {50, 5}},    // 15 / 3 = 5; back: the first of its three
+        {{3, 1}, {34, 4}, {-1, -1}, {32, 2}},  // left of the picture: rounded down
+        {{1, 2}, {50, 7}, {30, 4}, {50, 7}},   // 15 x 2
+        {{2, 3}, {50, 7}, {22, 3}, {49, 7}},   // 15 x 3 / 2 = 22.5; back 22 x 2 / 3 = 14.7
+        {{16, 1}, {35 + 16 * 7 + 15, 5}, {7, 0}, {35 + 16 * 7, 5}},
+    };
+    for (const TCase& c : cases) {
+        const TViewPlacement placement{35, 5, c.Zoom};
+        const TPoint picture = ViewToPicture(placement, c.View);
+        EXPECT_EQ(picture.X, c.Picture.X) << c.Zoom.Num << "/" << c.Zoom.Den;
+        EXPECT_EQ(picture.Y, c.Picture.Y) << c.Zoom.Num << "/" << c.Zoom.Den;
+        const TPoint back = PictureToView(placement, c.Picture);
+        EXPECT_EQ(back.X, c.Back.X) << c.Zoom.Num << "/" << c.Zoom.Den;
+        EXPECT_EQ(back.Y, c.Back.Y) << c.Zoom.Num << "/" << c.Zoom.Den;
+    }
+    // Above one to one the two are each other's inverse.
+    for (TZoom zoom : {TZoom{3, 2}, TZoom{3, 1}, TZoom{12, 1}, TZoom{12345, 10000}})
+        for (int p = -20; p < 60; ++p) {
+            const TViewPlacement placement{-7, 11, zoom};
+            ASSERT_EQ(ViewToPicture(placement, PictureToView(placement, {p, p})).X, p);
+        }
+}
+
+TEST(ComposeView, AboveOneToOneEachPixelIsASquareBelowTheDotsAverage) {
+    TBitmap picture(4, 2, TPixelFormat::pf32bit);
+    TCanvas& canvas = picture.Canvas();
+    canvas.Brush.Color = clRed;
+    canvas.FillRect(Rect(0, 0, 4, 2));
+    canvas.Pixels(0, 0) = clBlack;
+    canvas.Pixels(1, 0) = clWhite;
+    canvas.Pixels(0, 1) = clWhite;
+    canvas.Pixels(1, 1) = clBlack;
+    TViewLayout layout;
+    layout.Width = 60;
+    layout.Height = 40;
+    layout.OffsetX = 10;
+    layout.OffsetY = 5;
+
+    layout.Zoom = {3, 1};
+    TBitmap view;
+    ComposeView(view, picture, layout);
+    for (int y = 5; y < 8; ++y)
+        for (int x = 10; x < 13; ++x) EXPECT_EQ(At(view, x, y), clBlack) << x << "," << y;
+    EXPECT_EQ(At(view, 13, 5), clWhite);
+    EXPECT_EQ(At(view, 10, 8), clWhite);
+    EXPECT_EQ(At(view, 21, 10), clRed);  // the last square of the picture
+    EXPECT_EQ(At(view, 22, 10), clMenu);
+    EXPECT_EQ(At(view, 21, 11), clMenu);
+
+    // At 1/2 the black-and-white square of four dots reads as grey, the red one as red.
+    layout.Zoom = {1, 2};
+    ComposeView(view, picture, layout);
+    const TColor grey = At(view, 10, 5);
+    EXPECT_EQ(RedOf(grey), GreenOf(grey));
+    EXPECT_NEAR(RedOf(grey), 128, 1);
+    EXPECT_EQ(At(view, 11, 5), clRed);
+    EXPECT_EQ(At(view, 12, 5), clMenu);
+    EXPECT_EQ(At(view, 10, 6), clMenu);
+}
+
+TEST(ComposeView, RulersKeepTheirMillimetresAtEveryZoom) {
+    // Dot size 0.1 mm (S = 10), bottom-left corner. At 300 % the ticks stay every
+    // millimetre, 30 view pixels apart, the labels every centimetre; at 50 % the ticks
+    // stand every 2 mm (10 view pixels, as one to one), the labels every 2 cm; at 5 %
+    // every 20 mm and 20 cm.
+    struct TCase {
+        TZoom Zoom;
+        int Width;
+        int Height;
+        std::vector<TLabel> Labels;  // relative to the zero corner
+        int ShortTickX;              // a short tick's distance from the corner, in the view
+    };
+    const TCase cases[] = {
+        {{3, 1},
+         250,
+         95,
+         {{-30, -6, "0"}, {-3, 15, "0"}, {300 - 3, 15, "10"}, {600 - 3, 15, "20"}},
+         30},
+        {{1, 2},
+         500,
+         95,
+         {{-30, -6, "0"}, {-3, 15, "0"}, {100 - 3, 15, "20"}, {200 - 3, 15, "40"}},
+         10},
+        {{1, 20},
+         8000,
+         40,
+         {{-30, -6, "0"},
+          {-3, 15, "0"},
+          {100 - 3, 15, "200"},
+          {200 - 3, 15, "400"},
+          {300 - 3, 15, "600"}},
+         10},
+    };
+    for (const TCase& c : cases) {
+        TViewLayout layout = Layout(c.Width, c.Height, 0.1, ZeroPoint::BottomLeft);
+        layout.Zoom = c.Zoom;
+        const TPoint corner = PictureToView(layout.Placement(), {0, c.Height});
+        const TPoint far = PictureToView(layout.Placement(), {c.Width, 0});
+        layout.Width = far.X + 60;
+        layout.Height = corner.Y + 40;
+        std::vector<TLabel> labels;
+        for (const TLabel& label : c.Labels)
+            labels.push_back({corner.X + label.X, corner.Y + label.Y, label.Text});
+        TBitmap view;
+        ComposeView(view, WhitePicture(c.Width, c.Height), layout);
+        SCOPED_TRACE(c.Zoom.Num * 100 / c.Zoom.Den);
+        ExpectLabels(view, labels);
+        ExpectTick(view, {corner.X + c.ShortTickX, corner.Y}, 0, 1, 6);
+        EXPECT_NE(At(view, corner.X + c.ShortTickX / 2, corner.Y + 3), clBlack)
+            << "no tick between the steps";
+    }
+}
+
+TEST(RulerStepFactor, WidensBelowOneToOneOnly) {
+    const std::pair<TZoom, long long> cases[] = {
+        {{16, 1}, 1}, {{1, 1}, 1},  {{2, 3}, 2},   {{1, 2}, 2},   {{1, 3}, 5},
+        {{1, 4}, 5},  {{1, 6}, 10}, {{1, 10}, 10}, {{1, 12}, 20}, {{1, 20}, 20}};
+    for (auto [zoom, factor] : cases) EXPECT_EQ(RulerStepFactor(zoom), factor) << zoom.Den;
+}
+
+TEST(Zoom, StepsFitAndZoomAboutAPoint) {
+    EXPECT_TRUE(ZoomIn({1, 1}) == (TZoom{3, 2}));
+    EXPECT_TRUE(ZoomOut({1, 1}) == (TZoom{2, 3}));
+    EXPECT_TRUE(ZoomIn({16, 1}) == kMaxZoom);
+    EXPECT_TRUE(ZoomOut({1, 20}) == kMinZoom);
+    EXPECT_TRUE(ZoomIn({1234, 10000}) == (TZoom{1, 8}));  // a fitted 12.34 %
+    EXPECT_TRUE(ZoomOut({1234, 10000}) == (TZoom{1, 10}));
+
+    // 4000 x 3000 into 1000 x 700 less 40 on each side: 620 / 3000 = 20.66 %, centred.
+    const TFittedView fitted = FitView(4000, 3000, 1000, 700, 40);
+    EXPECT_TRUE(fitted.Zoom == (TZoom{2066, 10000}));
+    EXPECT_EQ(fitted.OffsetX, (1000 - 826) / 2);
+    EXPECT_EQ(fitted.OffsetY, (700 - 619) / 2);
+    EXPECT_TRUE(FitView(100000, 10, 200, 200, 40).Zoom == kMinZoom);
+    EXPECT_TRUE(FitView(2, 2, 1000, 1000, 40).Zoom == kMaxZoom);
+
+    // The picture point under the mouse stays under it.
+    const TViewPlacement before{35, 5, {1, 1}};
+    const TPoint mouse{235, 105};
+    const TPoint under = ViewToPicture(before, mouse);
+    for (TZoom zoom : {TZoom{3, 1}, TZoom{1, 2}, TZoom{16, 1}, TZoom{1, 20}}) {
+        const TViewPlacement after = ZoomAbout(before, zoom, mouse);
+        const TPoint now = ViewToPicture(after, mouse);
+        EXPECT_NEAR(now.X, under.X, zoom.Den) << zoom.Num << "/" << zoom.Den;
+        EXPECT_NEAR(now.Y, under.Y, zoom.Den) << zoom.Num << "/" << zoom.Den;
+        EXPECT_TRUE(after.Zoom == zoom);
+    }
+}
+
+TEST(Zoom, TextAndStoredModes) {
+    EXPECT_EQ(ZoomText({1, 1}), "100 %");
+    EXPECT_EQ(ZoomText({1, 3}), "33.3 %");
+    EXPECT_EQ(ZoomText({16, 1}), "1600 %");
+    EXPECT_EQ(ZoomText({2066, 10000}), "20.7 %");
+    EXPECT_EQ(ZoomModeText(true, {3, 1}), "fit");
+    EXPECT_EQ(ZoomModeText(false, {1, 2}), "1/2");
+    EXPECT_TRUE(ParseZoomMode("fit").Fit);
+    const TZoomMode half = ParseZoomMode("1/2");
+    EXPECT_FALSE(half.Fit);
+    EXPECT_TRUE(half.Zoom == (TZoom{1, 2}));
+    // Anything else, or beyond the limits, is one to one.
+    for (const char* bad :
+         {"", "2", "1/0", "0/1", "-1/2", "1/21", "17/1", "a/b", "99999999999/1"}) {
+        const TZoomMode mode = ParseZoomMode(bad);
+        EXPECT_FALSE(mode.Fit) << bad;
+        EXPECT_TRUE(mode.Zoom.OneToOne()) << bad;
+    }
+}
+
+TEST(ZoomedPicture, IsMadeAgainOnlyForAnotherZoomPictureOrAfterInvalidate) {
+    TBitmap picture = WhitePicture(40, 30);
+    TZoomedPicture zoomed;
+    const TBitmap& first = zoomed.Of(picture, {1, 2});
+    EXPECT_EQ(first.Width(), 20);
+    EXPECT_EQ(first.Height(), 15);
+    zoomed.Of(picture, {1, 2});
+    EXPECT_EQ(zoomed.Builds(), 1);
+    zoomed.Of(picture, {1, 4});
+    EXPECT_EQ(zoomed.Builds(), 2);
+    // The same raster changed in place: only Invalidate tells.
+    picture.Canvas().Pixels(0, 0) = clBlack;
+    zoomed.Of(picture, {1, 4});
+    EXPECT_EQ(zoomed.Builds(), 2);
+    zoomed.Invalidate();
+    zoomed.Of(picture, {1, 4});
+    EXPECT_EQ(zoomed.Builds(), 3);
+    TBitmap other = WhitePicture(41, 30);
+    EXPECT_EQ(zoomed.Of(other, {1, 4}).Width(), 10);
+    EXPECT_EQ(zoomed.Builds(), 4);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // A view for the mouse tools without a window: the work picture composed onto a grey
-// frame at the placement's offset, with a log of what the tools asked of it.
+// frame at the placement's offset (and zoom), with a log of what the tools asked of it.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,16 @@ public:
         TCanvas& canvas = View.Canvas();
         canvas.Brush = TBrush{kFrameGrey, TBrushStyle::bsSolid};
         canvas.FillRect(Rect(0, 0, viewWidth_, viewHeight_));
+        if (!At.Zoom.OneToOne()) {
+            // Zoomed: each view pixel shows the picture pixel that the mapping puts under it.
+            for (int y = 0; y < viewHeight_; ++y)
+                for (int x = 0; x < viewWidth_; ++x) {
+                    const TPoint p = ViewToPicture(At, {x, y});
+                    if (p.X < 0 || p.Y < 0 || p.X >= Work.Width() || p.Y >= Work.Height()) continue;
+                    std::copy_n(Work.ScanLine(p.Y) + 4 * p.X, 4, View.ScanLine(y) + 4 * x);
+                }
+            return View;
+        }
         const TPoint origin = PictureToView(At, {0, 0});
         canvas.Draw(origin.X, origin.Y, Work);
         return View;
