@@ -12,10 +12,6 @@ void TOverlayTool::Release(TToolSurface& surface, const TMouseEvent& event) {
     surface.RedrawView();
 }
 
-// The angled text: the text tool fills these in.
-void TAngledTextTool::DrawPreview(TBitmap&, TPoint) {}
-void TAngledTextTool::DrawStamp(TBitmap&, TPoint) {}
-
 // The element: the element tool fills these in.
 void TElementTool::DrawPreview(TBitmap&, TPoint) {}
 void TElementTool::DrawStamp(TBitmap&, TPoint) {}

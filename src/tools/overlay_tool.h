@@ -21,14 +21,7 @@ protected:
     virtual void DrawStamp(TBitmap& work, TPoint picturePosition) = 0;
 };
 
-// The angled text (text at an angle, in the font of the font dialog, black or
-// inverted, with or without a contour). Its drawing is the angled-text tool's to add;
-// until then it draws nothing, and the view is still drawn again as it would be.
-class TAngledTextTool final : public TOverlayTool {
-protected:
-    void DrawPreview(TBitmap& view, TPoint viewPosition) override;
-    void DrawStamp(TBitmap& work, TPoint picturePosition) override;
-};
+// The angled text is one of them: tools/angled_text_tool.h.
 
 // The element (a small picture drawn with a colour key). Its drawing is the element
 // tool's to add; until then it draws nothing, and the view is still drawn again.

@@ -18,6 +18,7 @@
 //   form1_generator.cpp      the G-code generator and its progress window
 //   form1_canvas.cpp   canvas size, crop to a paper size, new project
 //   form1_mouse.cpp    the picture's mouse handlers and their tools, panning, the eraser
+//   form1_text.cpp     the angled text and the text along an ellipse, the font dialog
 //   form1_script_guard.cpp   script work that may run long: the window kept alive,
 //                            the progress window's Cancel, closing the window meanwhile
 //
@@ -37,7 +38,9 @@
 #include "core/settings.h"
 #include "filters/dot_correction.h"
 #include "window/latest_value.h"
+#include "tools/angled_text_tool.h"
 #include "tools/crop_frame_tool.h"
+#include "tools/ellipse_text_tool.h"
 #include "tools/eraser_tool.h"
 #include "tools/overlay_tool.h"
 #include "tools/tool_box.h"
@@ -317,6 +320,24 @@ public:
     // The tools that the mouse handlers run while their flags are on; tests may put
     // other tools in their place.
     TToolSet MouseTools;
+
+    // ---- the angled text and the text along an ellipse (form1_text.cpp) ----
+    void N32Click();     // "Текст под углом"
+    void btn36Click();   // the angled text's "Шрифт"
+    void btn37Click();   // its "Применить"
+    void btn38Click();   // its "X"
+    void N36Click();     // "Текст вдоль эллипса"
+    void edt17Change();  // the margin field
+    void trckbr8Change();  // the margin slider
+    void vrspnr2UpClick();
+    void vrspnr2DownClick();
+    void btn43Click();   // the ellipse text's "Шрифт"
+    void btn44Click();   // its "X"
+    void btn45Click();   // its "Применить"
+    // The ellipse text's preview, drawn on every change of its controls.
+    void DrawTextOnEllipse();
+    // The font of the font dialog dlgFont1, which both text tools write in.
+    QFont dlgFont1;
 
     TSharedState Shared;
     TFormEnvironment Environment;
@@ -600,6 +621,10 @@ private:
     std::unique_ptr<TEraserTool> eraserTool_;
     std::unique_ptr<TCropFrameTool> cropFrameTool_;
     std::unique_ptr<TElementTool> elementTool_;
+    // form1_text.cpp
+    void WireText();
+    TAngledTextSettings AngledTextSettings() const;
+    TEllipseTextSettings EllipseTextSettings() const;
     // form1_vignette.cpp
     void WireVignette();
     void VignetteRecompute();
