@@ -43,8 +43,8 @@ float SegmentAngle(TPoint a, TPoint b) {
     const long long dx = static_cast<long long>(b.X) - a.X;
     const long long dy = static_cast<long long>(b.Y) - a.Y;
     if (dx == 0) return dy <= 0 ? 1.5707964f : 4.712389f;
-    float angle = static_cast<float>(
-        std::atan2(-static_cast<long double>(dy), static_cast<long double>(dx)));
+    float angle =
+        static_cast<float>(std::atan2(-static_cast<long double>(dy), static_cast<long double>(dx)));
     if (angle < 0) angle = static_cast<float>(angle + 2 * kPi);
     return angle;
 }
@@ -82,7 +82,8 @@ void DrawRotatedChar(TCanvas& canvas, TPoint p, char c, float a, int along, int 
 
 std::vector<TPoint> EllipseOutline(TPoint corner1, TPoint corner2) {
     QPainterPath path;
-    path.addEllipse(QRectF(QPointF(corner1.X, corner1.Y), QPointF(corner2.X, corner2.Y)).normalized());
+    path.addEllipse(
+        QRectF(QPointF(corner1.X, corner1.Y), QPointF(corner2.X, corner2.Y)).normalized());
     std::vector<TPoint> outline;
     for (const QPolygonF& polygon : path.toSubpathPolygons())
         for (const QPointF& point : polygon) {
@@ -98,7 +99,8 @@ std::vector<float> OutlineLengths(const std::vector<TPoint>& outline) {
     std::vector<float> lengths;
     lengths.reserve(outline.size());
     for (std::size_t k = 0; k < outline.size(); ++k)
-        lengths.push_back(k == 0 ? 0.0f : lengths[k - 1] + PointDistance(outline[k - 1], outline[k]));
+        lengths.push_back(k == 0 ? 0.0f
+                                 : lengths[k - 1] + PointDistance(outline[k - 1], outline[k]));
     return lengths;
 }
 
@@ -127,8 +129,7 @@ std::vector<TPlacedChar> LayOutAroundOutline(const std::vector<TPoint>& outline,
 
     long long textWidth = 0;
     for (const char c : s) textWidth += CharWidth(widths, c);
-    const float gap =
-        n == 1 ? 0.0f : static_cast<float>((circumference - textWidth) / (n - 1));
+    const float gap = n == 1 ? 0.0f : static_cast<float>((circumference - textWidth) / (n - 1));
     const int lift = -static_cast<int>(Trunc(static_cast<long double>(lineHeight) * 2 / 3));
     const long long gapWhole = Trunc(gap);
 
@@ -139,15 +140,16 @@ std::vector<TPlacedChar> LayOutAroundOutline(const std::vector<TPoint>& outline,
         const char c = s[static_cast<std::size_t>(j - 1)];
         const int half = CharWidth(widths, c) / 2;
         pos += half;
-        while (k < last && static_cast<long double>(pos) > length[k]) ++k;
+        while (k<last&& static_cast<long double>(pos)> length[k]) ++k;
         TPoint at;
         if (static_cast<long double>(pos) == length[k] || length[k] == length[k - 1]) {
             at = outline[k];
         } else {
             // Past the end of the outline (the gaps' rounding) this extrapolates along
             // the last segment.
-            const auto t = static_cast<float>((static_cast<long double>(pos) - length[k - 1]) /
-                                              (static_cast<long double>(length[k]) - length[k - 1]));
+            const auto t =
+                static_cast<float>((static_cast<long double>(pos) - length[k - 1]) /
+                                   (static_cast<long double>(length[k]) - length[k - 1]));
             at = LerpPoint(outline[k - 1], outline[k], t);
         }
         placed.push_back({c, at, SegmentAngle(outline[k - 1], outline[k]), -half, lift});

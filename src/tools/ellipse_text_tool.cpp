@@ -13,7 +13,8 @@ std::string FirstCharacterOutsideCp1251(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t next = at + 1;
-        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+            ++next;
         const std::string_view character = text.substr(at, next - at);
         if (Cp1251ToUtf8(Utf8ToCp1251(character)) != character) return std::string(character);
         at = next;

@@ -48,8 +48,10 @@ void TForm1::WireText() {
 
     connect(N36, &QAction::triggered, this, [this] { Command([this] { N36Click(); }); });
     connect(edt17, &QLineEdit::textChanged, this, [this] { Command([this] { edt17Change(); }); });
-    connect(trckbr8, &QSlider::valueChanged, this, [this] { Command([this] { trckbr8Change(); }); });
-    connect(edt18, &QLineEdit::textChanged, this, [this] { Command([this] { DrawTextOnEllipse(); }); });
+    connect(trckbr8, &QSlider::valueChanged, this,
+            [this] { Command([this] { trckbr8Change(); }); });
+    connect(edt18, &QLineEdit::textChanged, this,
+            [this] { Command([this] { DrawTextOnEllipse(); }); });
     onClick(chk5, &TForm1::DrawTextOnEllipse);
     onClick(chk6, &TForm1::DrawTextOnEllipse);
     vrspnr2->OnUp = [this] { Command([this] { vrspnr2UpClick(); }); };

@@ -78,9 +78,9 @@ TEST(SegmentAngle, OneColumnIsUpOrDownAndNegativeAnglesWrapByAFullTurn) {
         {{0, 0}, {4, 0}, 0.0f},
         {{0, 0}, {1, -1}, 0.7853982f},  // up and right: 45 degrees
         {{0, 0}, {-3, 0}, 3.1415927f},
-        {{0, 0}, {1, 1}, 5.497787f},    // atan2 gives -π/4: 2π is added
-        {{0, 0}, {-1, 1}, 3.926991f},   // -3π/4 + 2π
-        {{0, 0}, {1000, 1}, 6.282185f}, // just below a full turn
+        {{0, 0}, {1, 1}, 5.497787f},     // atan2 gives -π/4: 2π is added
+        {{0, 0}, {-1, 1}, 3.926991f},    // -3π/4 + 2π
+        {{0, 0}, {1000, 1}, 6.282185f},  // just below a full turn
     };
     for (const Case& c : cases) {
         const float angle = SegmentAngle(c.a, c.b);
@@ -96,13 +96,12 @@ TEST(LerpPoint, AgreeingCoordinatesStayRoundingIsHalvesToEvenAndTOutsideExtrapol
         float t;
         TPoint result;
     } cases[] = {
-        {{0, 0}, {10, 20}, 0.5f, {5, 10}},
-        {{0, 0}, {5, 7}, 0.5f, {2, 4}},      // 2.5 -> 2, 3.5 -> 4
-        {{1, 0}, {2, 3}, 0.5f, {1, 2}},      // 0.5 -> 0, 1.5 -> 2
-        {{3, 7}, {3, 9}, 10.0f, {3, 27}},    // x agrees: stays 3 whatever t
-        {{0, 0}, {4, 2}, -1.0f, {-4, -2}},   // before a
-        {{0, 0}, {4, 2}, 1.5f, {6, 3}},      // past b
-        {{10, 10}, {0, 10}, 0.25f, {8, 10}}, // -2.5 -> -2
+        {{0, 0}, {10, 20}, 0.5f, {5, 10}},   {{0, 0}, {5, 7}, 0.5f, {2, 4}},  // 2.5 -> 2, 3.5 -> 4
+        {{1, 0}, {2, 3}, 0.5f, {1, 2}},                                       // 0.5 -> 0, 1.5 -> 2
+        {{3, 7}, {3, 9}, 10.0f, {3, 27}},     // x agrees: stays 3 whatever t
+        {{0, 0}, {4, 2}, -1.0f, {-4, -2}},    // before a
+        {{0, 0}, {4, 2}, 1.5f, {6, 3}},       // past b
+        {{10, 10}, {0, 10}, 0.25f, {8, 10}},  // -2.5 -> -2
     };
     for (const Case& c : cases) EXPECT_EQ(LerpPoint(c.a, c.b, c.t), c.result) << c.t;
 }
@@ -112,8 +111,8 @@ TEST(PointAtAngle, TheDistanceAlongTheDirectionWithYDownwards) {
         long double a;
         TPoint result;
     } cases[] = {
-        {0, {15, 10}}, {kPi / 2, {10, 5}}, {kPi, {5, 10}}, {3 * kPi / 2, {10, 15}},
-        {kPi / 4, {14, 6}},  // 3.54 each way
+        {0, {15, 10}},           {kPi / 2, {10, 5}}, {kPi, {5, 10}},
+        {3 * kPi / 2, {10, 15}}, {kPi / 4, {14, 6}},  // 3.54 each way
     };
     for (const Case& c : cases) EXPECT_EQ(PointAtAngle({10, 10}, 5, c.a), c.result);
 }
