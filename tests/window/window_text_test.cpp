@@ -139,6 +139,21 @@ TEST_F(TextTools, EachLeftReleaseStampsOnceMoreAndXKeepsTheStampsOnlyInTheWorkPi
     EXPECT_TRUE(dialogs_.Messages().empty());
 }
 
+TEST_F(TextTools, ThePreviewOfATurnedTextLeavesTheRulersUpright) {
+    TForm1& f = StartShown(White(200, 120));
+    // A click takes the dot size for the rulers: their labels are drawn.
+    Press(Over(5, 5), Qt::RightButton);
+    Release(Over(5, 5), Qt::RightButton);
+    f.redraw(f.Shared.WorkBitmap);
+    const QImage before = f.img1->Frame();
+    f.edt16->setText("90");
+    f.N32->trigger();
+    Move(Over(50, 100));
+    f.btn38->click();
+    f.redraw(f.Shared.WorkBitmap);
+    EXPECT_EQ(f.img1->Frame(), before);
+}
+
 TEST_F(TextTools, ApplyKeepsTheStampsInBothPictures) {
     TForm1& f = StartShown(White(200, 120));
     f.edt15->setText("TEXT");
