@@ -322,18 +322,18 @@ public:
     TToolSet MouseTools;
 
     // ---- the angled text and the text along an ellipse (form1_text.cpp) ----
-    void N32Click();     // "Текст под углом"
-    void btn36Click();   // the angled text's "Шрифт"
-    void btn37Click();   // its "Применить"
-    void btn38Click();   // its "X"
-    void N36Click();     // "Текст вдоль эллипса"
-    void edt17Change();  // the margin field
+    void N32Click();       // "Текст под углом"
+    void btn36Click();     // the angled text's "Шрифт"
+    void btn37Click();     // its "Применить"
+    void btn38Click();     // its "X"
+    void N36Click();       // "Текст вдоль эллипса"
+    void edt17Change();    // the margin field
     void trckbr8Change();  // the margin slider
     void vrspnr2UpClick();
     void vrspnr2DownClick();
-    void btn43Click();   // the ellipse text's "Шрифт"
-    void btn44Click();   // its "X"
-    void btn45Click();   // its "Применить"
+    void btn43Click();  // the ellipse text's "Шрифт"
+    void btn44Click();  // its "X"
+    void btn45Click();  // its "Применить"
     // The ellipse text's preview, drawn on every change of its controls.
     void DrawTextOnEllipse();
     // The font of the font dialog dlgFont1, which both text tools write in.
