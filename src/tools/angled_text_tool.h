@@ -3,6 +3,10 @@
 // font dialog, black or inverted (white), with or without a one-pixel contour in the
 // other colour. A move shows the text under the mouse on the view; each left release
 // stamps it into the work picture at the picture point under the mouse.
+//
+// The glyphs are drawn without anti-aliasing, as all text of the canvas is: grey edge
+// pixels would be turned into scattered dots around every letter, and holes in its
+// strokes, when the picture is made into dots for burning.
 
 #include <functional>
 #include <string>
