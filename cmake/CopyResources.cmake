@@ -2,6 +2,8 @@
 foreach(folder postprocessor frames lang)
   file(MAKE_DIRECTORY ${DST}/${folder})
   file(GLOB_RECURSE files RELATIVE ${SRC}/${folder} ${SRC}/${folder}/*)
+  # A folder's README is for the repository: the program would list it as an element.
+  list(FILTER files EXCLUDE REGEX "(^|/)README\\.md$")
   foreach(f IN LISTS files)
     if(NOT EXISTS ${DST}/${folder}/${f})
       get_filename_component(dir ${DST}/${folder}/${f} DIRECTORY)

@@ -186,7 +186,7 @@ bool WriteProtected(const std::filesystem::path& path) {
     return ::access(path.c_str(), W_OK) != 0;
 }
 
-PendingFile::PendingFile(std::filesystem::path target, mode_t mode)
+TPendingFile::TPendingFile(std::filesystem::path target, mode_t mode)
     : target_(std::move(target)), resolved_(ReplacementTarget(target_)) {
     const std::filesystem::path folder = FolderOf(resolved_);
     RemoveStaleTemporaries(folder);
@@ -206,7 +206,7 @@ PendingFile::PendingFile(std::filesystem::path target, mode_t mode)
     CreateNamed(mode);
 }
 
-void PendingFile::CreateNamed(mode_t mode) {
+void TPendingFile::CreateNamed(mode_t mode) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = HiddenTemporaryPath(resolved_);
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -223,9 +223,9 @@ void PendingFile::CreateNamed(mode_t mode) {
     Throw(error, "create", tried);
 }
 
-PendingFile::~PendingFile() { Discard(); }
+TPendingFile::~TPendingFile() { Discard(); }
 
-void PendingFile::Discard() noexcept {
+void TPendingFile::Discard() noexcept {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -234,7 +234,7 @@ void PendingFile::Discard() noexcept {
     }
 }
 
-void PendingFile::Write(std::string_view bytes) {
+void TPendingFile::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0) {
@@ -247,7 +247,7 @@ void PendingFile::Write(std::string_view bytes) {
 
 // Gives the unnamed file the target's name: directly when there is no file of that name
 // yet, else under a hidden name first, which is then renamed over the old file.
-void PendingFile::NameUnnamed() {
+void TPendingFile::NameUnnamed() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, resolved_.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return;
@@ -266,7 +266,7 @@ void PendingFile::NameUnnamed() {
     }
 }
 
-void PendingFile::Commit() {
+void TPendingFile::Commit() {
     if (::fsync(fd_) != 0) Throw(errno, "sync", temporary_.empty() ? resolved_ : temporary_);
     if (temporary_.empty()) {
         // Named while the descriptor is open; a failure leaves it unnamed, so it
@@ -298,7 +298,7 @@ void ReplaceFileContent(const std::filesystem::path& path, std::string_view cont
 
     // A replacement starts private and gets the old file's owner and bits before it
     // takes the old file's place.
-    PendingFile file(target, replacing ? S_IRUSR | S_IWUSR : 0666);
+    TPendingFile file(target, replacing ? S_IRUSR | S_IWUSR : 0666);
     if (replacing) TakeOwnerAndMode(file.Descriptor(), old);
     file.Write(content);
     file.Commit();

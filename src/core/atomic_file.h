@@ -3,14 +3,14 @@
 // post-processor scripts are replaced this way when they are saved, the G-code programs
 // are created this way. (Reading is file_reading.h's.)
 //
-// PendingFile is a file written in the target's folder (so that naming it is atomic and
+// TPendingFile is a file written in the target's folder (so that naming it is atomic and
 // never copies) that takes the target's name only when it is complete. On Linux it is an
 // unnamed file (O_TMPFILE) given its name by linkat in Commit(), so a job that is killed
 // (even with SIGKILL, or by a power cut) leaves nothing at all. Where the file system
 // cannot make unnamed files it is written under a hidden name,
 // ".<target name>.<random>.part", and renamed over the target; such a file holds a lock
-// while it lives, and one left by a killed job is removed by the next PendingFile in
-// that folder. A PendingFile destroyed without Commit(), because of an error, a cancel
+// while it lives, and one left by a killed job is removed by the next TPendingFile in
+// that folder. A TPendingFile destroyed without Commit(), because of an error, a cancel
 // or an exception, leaves nothing. Either the complete new file or the previous state is
 // on disk, never a part of the new file under the target's name.
 //
@@ -52,19 +52,19 @@ std::filesystem::path ReplacementTarget(const std::filesystem::path& path);
 // files ask this first. A file that does not exist is not protected.
 bool WriteProtected(const std::filesystem::path& path);
 
-// Whether PendingFile makes unnamed files where it can (the default). Tests switch it
+// Whether TPendingFile makes unnamed files where it can (the default). Tests switch it
 // off to try the named temporary files of file systems without O_TMPFILE.
 void UseUnnamedTemporaryFiles(bool use);
 
-class PendingFile {
+class TPendingFile {
 public:
     // Checks the target (ReplacementTarget), removes stale temporary files of ours in its
     // folder and creates the new file with the given permission bits (the process's
     // umask applies, as for any new file).
-    PendingFile(std::filesystem::path target, mode_t mode);
-    ~PendingFile();
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
+    TPendingFile(std::filesystem::path target, mode_t mode);
+    ~TPendingFile();
+    TPendingFile(const TPendingFile&) = delete;
+    TPendingFile& operator=(const TPendingFile&) = delete;
 
     // The target as given (a symbolic link stays one).
     const std::filesystem::path& Target() const { return target_; }
@@ -89,12 +89,12 @@ private:
     int fd_ = -1;
 };
 
-// Replaces the file's content in one step, through a PendingFile beside it. An existing
+// Replaces the file's content in one step, through a TPendingFile beside it. An existing
 // file keeps its permission bits and, where the system allows, its owner and group (on
 // file systems that keep neither, such as FAT, the content is replaced all the same);
 // a symbolic link keeps pointing at the same file, whose content is replaced. A file
 // that does not exist yet is created with 0666 less the umask. What is not a regular
-// file is refused, as PendingFile refuses it.
+// file is refused, as TPendingFile refuses it.
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace pyrolux

@@ -9,7 +9,8 @@ namespace pyrolux {
 
 int CrossThreshold(TCrossPattern pattern, int x, int k) {
     auto at = [&](const auto& table, int n) {
-        return table[static_cast<std::size_t>(x % n + n * (k % n))];
+        const int index = x % n + n * (k % n);
+        return table[static_cast<std::size_t>(index)];
     };
     switch (pattern) {
         case TCrossPattern::Cross2: return at(kCrossTable2, 2);

@@ -22,10 +22,10 @@ std::string Capitalised(std::string text) {
     throw Error("Cannot create file \"" + target.string() + "\". " + Capitalised(reason.message()));
 }
 
-PendingFile CreateFile(const std::filesystem::path& target) {
+TPendingFile CreateFile(const std::filesystem::path& target) {
     CheckOutputFile(target);
     try {
-        return PendingFile(target, 0666);
+        return TPendingFile(target, 0666);
     } catch (const std::system_error& e) {
         CannotCreate(target, e.code());
     }

@@ -51,7 +51,7 @@ private:
     void Flush();
     [[noreturn]] void WriteFailed(const std::system_error& e) const;
 
-    PendingFile file_;
+    TPendingFile file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "gcode/summary.h"
 
 #include "core/text_encoding.h"
+#include <algorithm>
+#include <cmath>
 
 namespace pyrolux {
 
@@ -34,6 +36,20 @@ std::string SummaryText(const GenerationSummary& s, bool english) {
     return "Программа " + name + " успешно создана !\r\n" + "Время создания программы: " + minutes +
            "мин. " + seconds + "сек.\r\n" + "Кол-во точек в программе: " + points + "шт.\r\n" +
            "Размер изображения:" + size + "пикс.";
+}
+
+RunningTime SplitRunningTime(double seconds) {
+    const double rounded = std::min(std::round(seconds), 9e15);
+    const auto whole = rounded > 0 ? static_cast<std::int64_t>(rounded) : std::int64_t{0};
+    return {whole / 3600, whole / 60 % 60, whole % 60};
+}
+
+std::string RunningTimeLine(double seconds, bool english) {
+    const RunningTime t = SplitRunningTime(seconds);
+    const std::string h = std::to_string(t.hours), m = std::to_string(t.minutes),
+                      s = std::to_string(t.seconds);
+    if (english) return "Machine running time: " + h + "h. " + m + "min. " + s + "sec.";
+    return "Время работы станка: " + h + "ч. " + m + "мин. " + s + "сек.";
 }
 
 }  // namespace pyrolux

@@ -37,4 +37,17 @@ struct GenerationSummary {
 // characters as visible escapes).
 std::string SummaryText(const GenerationSummary& summary, bool english);
 
+// The machine's running time of a program in hours, minutes and seconds, rounded to
+// the nearest second.
+struct RunningTime {
+    std::int64_t hours = 0;
+    std::int64_t minutes = 0;  // 0 to 59
+    std::int64_t seconds = 0;  // 0 to 59
+};
+RunningTime SplitRunningTime(double seconds);
+
+// The summary's line for the running time, in the summary's style:
+// "Время работы станка: 1ч. 2мин. 3сек." or "Machine running time: 1h. 2min. 3sec.".
+std::string RunningTimeLine(double seconds, bool english);
+
 }  // namespace pyrolux

@@ -140,8 +140,9 @@ TBitmap& TBitmap::operator=(const TBitmap& other) {
     return *this;
 }
 
-// The moved-from picture is left empty at 24 bits, ready for use.
-TBitmap::TBitmap(TBitmap&& other) noexcept : TBitmap() {
+// The moved-from picture is left empty at 24 bits, ready for use. The empty picture
+// allocates nothing and its format is valid, so nothing here throws.
+TBitmap::TBitmap(TBitmap&& other) noexcept : TBitmap() {  // NOLINT(bugprone-exception-escape)
     Swap(other);
 }
 

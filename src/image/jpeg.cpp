@@ -26,14 +26,14 @@ public:
     JpegDecoder& operator=(const JpegDecoder&) = delete;
     ~JpegDecoder() { JpegDestroy(session_); }
 
-    JpegSession& session() { return session_; }
+    TJpegSession& session() { return session_; }
     jpeg_decompress_struct& cinfo() { return session_.cinfo; }
     void Check(bool ok) const {
         if (!ok) throw Error(session_.message);
     }
 
 private:
-    JpegSession session_{};
+    TJpegSession session_{};
 };
 
 // The orientation of the first EXIF segment; 1 when there is none.

@@ -8,10 +8,10 @@ namespace pyrolux {
 
 namespace {
 
-JpegSession& SessionOf(j_common_ptr cinfo) { return *static_cast<JpegSession*>(cinfo->client_data); }
+TJpegSession& SessionOf(j_common_ptr cinfo) { return *static_cast<TJpegSession*>(cinfo->client_data); }
 
 [[noreturn]] void JumpBack(j_common_ptr cinfo) {
-    JpegSession& session = SessionOf(cinfo);
+    TJpegSession& session = SessionOf(cinfo);
     (*cinfo->err->format_message)(cinfo, session.message);
     std::longjmp(session.jump, 1);
 }
@@ -21,7 +21,7 @@ void ErrorExit(j_common_ptr cinfo) { JumpBack(cinfo); }
 // Level -1 is a warning, higher levels are trace messages.
 void EmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
-    JpegSession& session = SessionOf(cinfo);
+    TJpegSession& session = SessionOf(cinfo);
     ++cinfo->err->num_warnings;
     if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
         session.dataEnded = true;
@@ -37,7 +37,7 @@ void OutputMessage(j_common_ptr) {}
 void Progress(j_common_ptr cinfo) {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (decompress->input_scan_number > kMaxJpegScans) {
-        JpegSession& session = SessionOf(cinfo);
+        TJpegSession& session = SessionOf(cinfo);
         std::snprintf(session.message, sizeof session.message,
                       "JPEG file has too many scans (more than %d)", kMaxJpegScans);
         std::longjmp(session.jump, 1);
@@ -46,7 +46,7 @@ void Progress(j_common_ptr cinfo) {
 
 }  // namespace
 
-bool JpegReadHeader(JpegSession& session, const std::uint8_t* data, std::size_t size) {
+bool JpegReadHeader(TJpegSession& session, const std::uint8_t* data, std::size_t size) {
     jpeg_decompress_struct& cinfo = session.cinfo;
     cinfo.err = jpeg_std_error(&session.errors);
     session.errors.error_exit = ErrorExit;
@@ -64,19 +64,19 @@ bool JpegReadHeader(JpegSession& session, const std::uint8_t* data, std::size_t 
     return true;
 }
 
-bool JpegStartDecompress(JpegSession& session) {
+bool JpegStartDecompress(TJpegSession& session) {
     if (setjmp(session.jump)) return false;
     jpeg_start_decompress(&session.cinfo);
     return true;
 }
 
-bool JpegReadScanlines(JpegSession& session, JSAMPARRAY rows, JDIMENSION maxLines,
+bool JpegReadScanlines(TJpegSession& session, JSAMPARRAY rows, JDIMENSION maxLines,
                        JDIMENSION& linesRead) {
     if (setjmp(session.jump)) return false;
     linesRead = jpeg_read_scanlines(&session.cinfo, rows, maxLines);
     return true;
 }
 
-void JpegDestroy(JpegSession& session) { jpeg_destroy_decompress(&session.cinfo); }
+void JpegDestroy(TJpegSession& session) { jpeg_destroy_decompress(&session.cinfo); }
 
 }  // namespace pyrolux

@@ -29,9 +29,9 @@ namespace pyrolux {
 constexpr int kMaxJpegScans = 500;
 constexpr long kMaxJpegMemory = 1L << 30;
 
-// One decompression. Value-initialise it (JpegSession s{}), never copy or move it
+// One decompression. Value-initialise it (TJpegSession s{}), never copy or move it
 // (libjpeg keeps pointers into it), and end it with JpegDestroy.
-struct JpegSession {
+struct TJpegSession {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr errors;
     jpeg_progress_mgr progress;
@@ -42,13 +42,13 @@ struct JpegSession {
 
 // Creates the decompressor over the data, keeps the APP1 markers (EXIF) and reads the
 // header up to the first scan.
-bool JpegReadHeader(JpegSession& session, const std::uint8_t* data, std::size_t size);
+bool JpegReadHeader(TJpegSession& session, const std::uint8_t* data, std::size_t size);
 // Starts decompression with the output settings already made in session.cinfo.
-bool JpegStartDecompress(JpegSession& session);
+bool JpegStartDecompress(TJpegSession& session);
 // Reads up to maxLines rows into rows[]; linesRead tells how many arrived.
-bool JpegReadScanlines(JpegSession& session, JSAMPARRAY rows, JDIMENSION maxLines,
+bool JpegReadScanlines(TJpegSession& session, JSAMPARRAY rows, JDIMENSION maxLines,
                        JDIMENSION& linesRead);
 // Frees everything the decompressor holds; safe on a session never created.
-void JpegDestroy(JpegSession& session);
+void JpegDestroy(TJpegSession& session);
 
 }  // namespace pyrolux

@@ -12,8 +12,4 @@ void TOverlayTool::Release(TToolSurface& surface, const TMouseEvent& event) {
     surface.RedrawView();
 }
 
-// The element: the element tool fills these in.
-void TElementTool::DrawPreview(TBitmap&, TPoint) {}
-void TElementTool::DrawStamp(TBitmap&, TPoint) {}
-
 }  // namespace pyrolux

@@ -21,14 +21,7 @@ protected:
     virtual void DrawStamp(TBitmap& work, TPoint picturePosition) = 0;
 };
 
-// The angled text is one of them: tools/angled_text_tool.h.
-
-// The element (a small picture drawn with a colour key). Its drawing is the element
-// tool's to add; until then it draws nothing, and the view is still drawn again.
-class TElementTool final : public TOverlayTool {
-protected:
-    void DrawPreview(TBitmap& view, TPoint viewPosition) override;
-    void DrawStamp(TBitmap& work, TPoint picturePosition) override;
-};
+// Of this kind: the angled text (tools/angled_text_tool.h) and the element
+// (tools/element_tool.h).
 
 }  // namespace pyrolux

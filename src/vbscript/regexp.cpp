@@ -126,15 +126,11 @@ std::string TranslatePattern(std::string_view p) {
                     }
                     break;
                 default:
-                    if (n >= '0' && n <= '9') {
-                        out += '\\';  // back references and octal escapes, as in PCRE2
-                        out += n;
-                    } else if (IsLetter(n)) {
-                        out += n;  // JScript takes an unknown letter escape literally
-                    } else {
-                        out += '\\';
-                        out += n;
-                    }
+                    // An unknown letter escape stands for the letter itself, as JScript
+                    // takes it; digits (back references and octal escapes, as in PCRE2)
+                    // and other characters keep their backslash.
+                    if (!IsLetter(n)) out += '\\';
+                    out += n;
             }
             i += used;
         } else if (inClass) {

@@ -7,6 +7,7 @@
 // controls and events they serve and live in one source file per subsystem:
 //   form1_layout.cpp   the controls, the menus and their wiring
 //   form1_startup.cpp  start-up, shut-down, settings, exit, activation, restore repaint
+//   form1_language.cpp the language packs and the menu "Language"
 //   form1_view.cpp     the view, the zero point, the work-size fields, resize
 //   form1_status.cpp   the status line, the About window and the web links
 //   form1_links.cpp    controls that mirror each other (power, angle)
@@ -18,6 +19,8 @@
 //   form1_generator.cpp      the G-code generator and its progress window
 //   form1_canvas.cpp   canvas size, crop to a paper size, new project
 //   form1_mouse.cpp    the picture's mouse handlers and their tools, panning, the eraser
+//   form1_preview.cpp        "Просмотр G-code": a program read back, its running time
+//   form1_elements.cpp the element group, the element list and the element folder
 //   form1_text.cpp     the angled text and the text along an ellipse, the font dialog
 //   form1_script_guard.cpp   script work that may run long: the window kept alive,
 //                            the progress window's Cancel, closing the window meanwhile
@@ -32,14 +35,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 
 #include "core/settings.h"
 #include "filters/dot_correction.h"
+#include "gcode/generator.h"
+#include "gcode/machine_model.h"
 #include "window/latest_value.h"
 #include "tools/angled_text_tool.h"
 #include "tools/crop_frame_tool.h"
+#include "tools/element_tool.h"
 #include "tools/ellipse_text_tool.h"
 #include "tools/eraser_tool.h"
 #include "tools/overlay_tool.h"
@@ -169,6 +176,11 @@ public:
     void AppActivate();
     void tmr1Timer();
     void LoadLanguage();
+    void Russian1Click();  // "Russian": the built-in texts at the next start
+    void English1Click();  // "English": lang/eng.ini at the next start
+    void German1Click();   // "German": lang/ger.ini at the next start
+    // Every key LoadLanguage reads from a language pack, each once.
+    static std::vector<std::string> LanguageKeys();
 
     // ---- the view (form1_view.cpp) ----
     // Composes the view of the bitmap in ViewBitmap and shows it.
@@ -321,6 +333,22 @@ public:
     // other tools in their place.
     TToolSet MouseTools;
 
+    // ---- G-code read back (form1_preview.cpp) ----
+    void GcodePreview1Click();  // "Просмотр G-code"
+    // ---- the element group (form1_elements.cpp) ----
+    void N38Click();    // "Вставить элемент"
+    void cbb2Change();  // an element picked in the list
+    void btn59Click();  // "ИЗ ФАЙЛА"
+    void btn60Click();  // "Цвет": the key colour
+    void btn50Click();  // "S": the element to the width in edt21
+    void chk8Click();   // "Вписать в размеры проекта(рамка)" clicked
+    void btn51Click();  // the quarter turn
+    void btn53Click();  // the listed element afresh, turned by the angle in edt23
+    void btn49Click();  // "ОК"
+    void btn52Click();  // "Х"
+    void N40Click();    // "Открыть папку с элементами"
+    // The key colour of pnl4, under which element pixels let the picture show.
+    TColor ElementKeyColour() const;
     // ---- the angled text and the text along an ellipse (form1_text.cpp) ----
     void N32Click();       // "Текст под углом"
     void btn36Click();     // the angled text's "Шрифт"
@@ -352,6 +380,7 @@ public:
     QAction* N10;
     QAction* N12;
     QAction* nc1;
+    QAction* GcodePreview1;
     QAction* N23;
     QAction* N40;
     QAction* N42;
@@ -621,6 +650,12 @@ private:
     std::unique_ptr<TEraserTool> eraserTool_;
     std::unique_ptr<TCropFrameTool> cropFrameTool_;
     std::unique_ptr<TElementTool> elementTool_;
+    // form1_elements.cpp
+    void WireElements();
+    // The one place where the element list is built.
+    void FillElementList();
+    void TakeElement(const TBitmap& loaded);
+    void ShowElementSize(long double dotSize);
     // form1_text.cpp
     void WireText();
     TAngledTextSettings AngledTextSettings() const;
@@ -643,6 +678,14 @@ private:
     // about again.
     bool ConfirmColourPicture();
     std::optional<std::uint64_t> colourKeptPicture_;
+    void ShowSummary(const GenerationResult& result, const GcodeJob& job, bool english);
+    // form1_preview.cpp
+    // The program just written, read back with the figures of the post-processor that
+    // wrote it: nothing when it is no program the machine model follows (or the
+    // reading was cancelled). An error in the post-processor's figures is raised.
+    std::optional<GcodePreview> ReadBackProgram(const std::filesystem::path& file, double dotSize);
+    // The preview window of a program, beside the main window.
+    void ShowGcodePreview(const std::filesystem::path& file, const GcodePreview& preview, double dotSize);
 
     void ShowError(const std::exception& error);
 

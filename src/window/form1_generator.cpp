@@ -3,6 +3,8 @@
 // working-parameter controls and hands the job to the generator library; the window's
 // part is the save dialog, the progress window, the summary message; keeping the window
 // alive, Cancel and closing the window while the job runs are the script guard's.
+// The summary also gives the machine's running time of the program written, read back
+// (form1_preview.cpp), and offers to show what it burns.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +31,7 @@
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
 #include "gcode/summary.h"
-#include "window/dialogs.h"
-#include "window/form1.h"
-#include "window/form4.h"
+#include "core/numbers.h"
 
 namespace pyrolux {
 namespace {
@@ -47,6 +47,8 @@ constexpr TText kCancelled = {"Создание программы прерва�
 // longer than this gets the progress window with Cancel, as during the scan.
 constexpr std::uint64_t kLoadingProgressDelayMs = 500;
 constexpr TText kLoadingCaption = {"Загружаю постпроцессор...", "Loading the post-processor..."};
+constexpr TText kNoRunningTime = {"Время работы станка не вычислено: ", "Machine running time unknown: "};
+constexpr TText kShowPreview = {"Показать, что выжжет станок ?", "Show what the machine will burn ?"};
 constexpr TText kCloseQuestion = {"Программа ещё создаётся. Прервать создание и закрыть окно ?",
                                   "The program is still being created. Stop it and close the window ?"};
 
@@ -221,9 +223,30 @@ void TForm1::btn1Click() {
     repaint();
     redraw(Shared.WorkBitmap);
     if (guard.Closing()) return;
-    Environment.Dialogs.ShowMessage(SummaryText(result.summary, english));
+    ShowSummary(result, job, english);
     repaint();
     redraw(Shared.WorkBitmap);
+}
+
+// The summary, with the machine's running time of the program when it can be read
+// back, and then the offer to show what it burns.
+void TForm1::ShowSummary(const GenerationResult& result, const GcodeJob& job, bool english) {
+    std::string summary = SummaryText(result.summary, english);
+    std::optional<GcodePreview> preview;
+    const double dotSize = StrToFloat(job.dotSize);
+    try {
+        preview = ReadBackProgram(result.outputFile, dotSize);
+    } catch (const std::exception& error) {
+        summary += "\r\n" + std::string(Text(kNoRunningTime)) + error.what();
+    }
+    if (!preview) {
+        Environment.Dialogs.ShowMessage(summary);
+        return;
+    }
+    summary += "\r\n" + RunningTimeLine(preview->report.seconds, english) + "\r\n\r\n" + Text(kShowPreview);
+    if (Environment.Dialogs.ShowMessage(summary, TMessageKind::Confirmation, TMessageButtons::YesNo) ==
+        TMessageAnswer::Yes)
+        ShowGcodePreview(result.outputFile, *preview, dotSize);
 }
 
 }  // namespace pyrolux

@@ -144,6 +144,7 @@ void TForm1::CreateMenus() {
     N10 = Item(File1, "N10", QStringLiteral("Загрузить изображение"));
     N12 = Item(File1, "N12", QStringLiteral("Сохранить изображение (*.bmp)"));
     nc1 = Item(File1, "nc1", QStringLiteral("Создать и сохранить gcode(*.nc)"));
+    GcodePreview1 = Item(File1, "GcodePreview1", QStringLiteral("Просмотр G-code"));
     N23 = Item(File1, "N23", QStringLiteral("Открыть папку с постпроцессорами"));
     N40 = Item(File1, "N40", QStringLiteral("Открыть папку с элементами"));
     File1->addSeparator();
@@ -547,6 +548,8 @@ void TForm1::CreateToolGroups() {
         cbb2 = Named(new QComboBox(grp7), "cbb2");
         cbb2->setEditable(true);
         cbb2->setInsertPolicy(QComboBox::NoInsert);
+        // The whole element list at once, without scrolling, for the shipped set.
+        cbb2->setMaxVisibleItems(30);
         cbb2->setEditText(QString::fromUtf8(kNoPostProcessor));
         btn59 = Button(grp7, "btn59", QStringLiteral("ИЗ ФАЙЛА"));
         btn59->setToolTip(
@@ -710,6 +713,9 @@ void TForm1::WireCommands() {
     onAction(N20, &TForm1::N20Click);
     onAction(N43, &TForm1::N43Click);
     onAction(N29, &TForm1::N29Click);
+    onAction(Russian1, &TForm1::Russian1Click);
+    onAction(English1, &TForm1::English1Click);
+    onAction(German1, &TForm1::German1Click);
 
     // Pictures in and out; the pop-up items run the handlers of the menu items.
     onAction(N10, &TForm1::LoadPicClick);
@@ -760,11 +766,13 @@ void TForm1::WireCommands() {
     onAction(N49, &TForm1::N49Click);
     onAction(N50, &TForm1::N50Click);
     WireVignette();
+    WireElements();
     WireText();
     // Post-processors and the generator. A post-processor is chosen when it is picked
     // in the list, or when a typed name is confirmed (Enter, or leaving the field), not
     // at every keystroke of a name being typed.
     onAction(nc1, &TForm1::nc1Click);
+    onAction(GcodePreview1, &TForm1::GcodePreview1Click);
     onClick(btn1, &TForm1::btn1Click);
     onClick(btn34, &TForm1::btn34Click);
     onAction(N23, &TForm1::N23Click);

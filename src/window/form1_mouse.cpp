@@ -58,7 +58,8 @@ void TForm1::CreateMouseTools() {
         [this] { return TEraserSettings{trckbr7->value(), chk9->isChecked()}; });
     cropFrameTool_ = std::make_unique<TCropFrameTool>([this] { return CropFrameDots(); },
                                                       [this](TSize dots) { CropCut(dots); });
-    elementTool_ = std::make_unique<TElementTool>();
+    elementTool_ = std::make_unique<TElementTool>(Shared.ElementWorkBitmap,
+                                                  [this] { return ElementKeyColour(); });
     MouseTools = {angledTextTool_.get(), eraserTool_.get(), cropFrameTool_.get(), elementTool_.get()};
 }
 

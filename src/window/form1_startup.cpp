@@ -187,7 +187,7 @@ void TForm1::FillFolderLists() {
     QSignalBlocker elements(cbb2);
     QString elementPrompt = cbb2->currentText();
     SetListNames(cbb1, ProgramFolder() / "postprocessor");
-    SetListNames(cbb2, ProgramFolder() / "frames");
+    FillElementList();
     cbb2->setEditText(elementPrompt);
 }
 
@@ -338,11 +338,6 @@ void TForm1::DisableCommandsAtStart() {
     N17->menuAction()->setEnabled(false);
     nc1->setEnabled(false);
     btn1->setEnabled(false);
-}
-
-void TForm1::LoadLanguage() {
-    // The language packs replace the Russian captions; until they arrive the built-in
-    // texts stay.
 }
 
 void TForm1::N2Click() {

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 struct Result {
@@ -37,7 +39,8 @@ Result RunTool(const std::string& arguments, int timeLimitSeconds = 0) {
 }
 
 TEST(ScriptTool, CarriesOutOperandsInOrder) {
-    auto path = std::filesystem::temp_directory_path() / "pyrolux_script_tool_test.ppc";
+    const pyrolux::testing::TempFolder folder;
+    const auto path = folder / "tool_test.ppc";
     {
         std::ofstream f(path, std::ios::binary);
         f << "\xEF\xBB\xBF" "Function GetPixel(x, y, v)\r\n"
@@ -49,7 +52,6 @@ TEST(ScriptTool, CarriesOutOperandsInOrder) {
                        "' -r GetPixel -1.5 -2 x -- -e Lines -e Undefined -e '1E15' -r GetPixel 1e3 7 ''");
     EXPECT_EQ(0, r.status) << r.out;
     EXPECT_EQ("Double Long String -1.5 x 255\na\nb\n\n1E+15\nDouble Long String 1000  255\n", r.out);
-    std::filesystem::remove(path);
 }
 
 TEST(ScriptTool, ReportsScriptErrorsAndExitsWithOne) {
@@ -78,21 +80,20 @@ TEST(ScriptTool, DisassemblesAProcedureAndRefusesAMissingOne) {
 TEST(ScriptTool, CtrlCInterruptsARunawayScript) {
     // The tool prints "1" once it runs (its handler is installed by then), then loops;
     // the interrupt is sent only after that, however slow the machine.
-    const auto out = std::filesystem::temp_directory_path() / "pyrolux_script_tool_ctrlc.txt";
+    const pyrolux::testing::TempFolder folder;
+    const auto out = folder / "ctrlc.txt";
     Result r = RunTool("-e 1 -c 'Do : n = n + 1 : Loop' > '" + out.string() +
                        "' 2>&1 & for i in $(seq 600); do grep -q 1 '" + out.string() +
                        "' && break; sleep 0.05; done; kill -INT $! ; wait $!; echo status $?; cat '" +
                        out.string() + "'");
-    std::filesystem::remove(out);
     EXPECT_NE(std::string::npos, r.out.find("pyrolux-script: interrupted")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("status 130")) << r.out;
 }
 
 TEST(ScriptTool, ReadsOnlyRegularFilesOfAScriptsSize) {
     // Each would hang or fill the memory if it were read; `timeout` ends a regression.
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("pyrolux_script_files_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const pyrolux::testing::TempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     const auto fifo = folder / "fifo.ppc";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0644));
     std::filesystem::create_symlink("/dev/zero", folder / "zero.ppc");
@@ -112,7 +113,6 @@ TEST(ScriptTool, ReadsOnlyRegularFilesOfAScriptsSize) {
         EXPECT_EQ(1, r.status) << c.file;
         EXPECT_EQ("pyrolux-script: " + c.message + "\n", r.out);
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(ScriptTool, AnErrorTextReachesTheTerminalOnlyAsVisibleEscapes) {

@@ -33,13 +33,13 @@ public:
     NamedTemporaries& operator=(const NamedTemporaries&) = delete;
 };
 
-// Starts a PendingFile for `target` in a child process, writes to it and kills the
+// Starts a TPendingFile for `target` in a child process, writes to it and kills the
 // child with SIGKILL before the commit, as a crash or `kill -9` would.
 void KilledWhileWriting(const std::filesystem::path& target) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        PendingFile file(target, 0644);
+        TPendingFile file(target, 0644);
         file.Write(std::string(100000, 'G'));
         ::raise(SIGKILL);
         ::_exit(1);
@@ -54,10 +54,10 @@ void MakeOld(const std::filesystem::path& path) {
     ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
 }
 
-TEST(PendingFile, IsUnnamedUntilItsCommit) {
+TEST(TPendingFile, IsUnnamedUntilItsCommit) {
     TempFolder folder;
     const auto target = folder / "job.nc";
-    PendingFile file(target, 0644);
+    TPendingFile file(target, 0644);
     file.Write("G21\r\n");
     EXPECT_TRUE(file.TemporaryPath().empty());
     EXPECT_TRUE(folder.Names().empty()) << "nothing in the folder while it is written";
@@ -65,20 +65,20 @@ TEST(PendingFile, IsUnnamedUntilItsCommit) {
     EXPECT_EQ(std::vector<std::string>{"job.nc"}, folder.Names());
     EXPECT_EQ("G21\r\n", ReadFile(target));
 
-    PendingFile again(target, 0644);
+    TPendingFile again(target, 0644);
     again.Write("new\r\n");
     again.Commit();
     EXPECT_EQ("new\r\n", ReadFile(target)) << "an existing file is replaced";
     EXPECT_EQ(std::vector<std::string>{"job.nc"}, folder.Names());
 }
 
-TEST(PendingFile, AKilledWriterLeavesNothing) {
+TEST(TPendingFile, AKilledWriterLeavesNothing) {
     TempFolder folder;
     KilledWhileWriting(folder / "job.nc");
     EXPECT_TRUE(folder.Names().empty());
 }
 
-TEST(PendingFile, NamedTemporariesOfKilledWritersGoAtTheNextJobInTheFolder) {
+TEST(TPendingFile, NamedTemporariesOfKilledWritersGoAtTheNextJobInTheFolder) {
     TempFolder folder;
     const NamedTemporaries named;
     KilledWhileWriting(folder / "job.nc");
@@ -89,7 +89,7 @@ TEST(PendingFile, NamedTemporariesOfKilledWritersGoAtTheNextJobInTheFolder) {
 
     // A living writer's file, a fresh one (its writer may not hold its lock yet), and
     // files that only look alike stay.
-    PendingFile living(folder / "other.nc", 0644);
+    TPendingFile living(folder / "other.nc", 0644);
     const auto livingName = living.TemporaryPath().filename().string();
     MakeOld(living.TemporaryPath());
     KilledWhileWriting(folder / "fresh.nc");
@@ -97,7 +97,7 @@ TEST(PendingFile, NamedTemporariesOfKilledWritersGoAtTheNextJobInTheFolder) {
     MakeOld(folder / ".notes.txt.part");
     MakeOld(stale);
 
-    PendingFile next(folder / "job.nc", 0644);
+    TPendingFile next(folder / "job.nc", 0644);
     next.Write("G21\r\n");
     next.Commit();
     const std::vector<std::string> names = folder.Names();

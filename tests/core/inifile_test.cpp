@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ using Lines = std::vector<std::string>;
 // A folder of its own for each test, removed afterwards.
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() /
-                  ("pyrolux-ini-" + std::to_string(::getpid()) + "-" + test->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     fs::path Write(const std::string& name, const std::string& bytes) {
         const fs::path path = folder_ / name;
         std::ofstream(path, std::ios::binary) << bytes;
@@ -50,7 +42,8 @@ protected:
         return names;
     }
 
-    fs::path folder_;
+    pyrolux::testing::TempFolder temp_;
+    const fs::path& folder_ = temp_.Path();
 };
 
 // A hand-edited file with CR LF line ends, comments, blanks and odd lines.

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,19 +46,13 @@ private:
 class SettingsFilePathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                ("pyrolux-settings-" + std::to_string(::getpid()) + "-" + test->name());
-        fs::remove_all(root_);
         fs::create_directories(root_ / "program");
         // A folder below a plain file cannot be written, whoever runs the test.
         std::ofstream(root_ / "file") << "x";
     }
-    void TearDown() override {
-        pyrolux::SetProgramFolder({});
-        fs::remove_all(root_);
-    }
-    fs::path root_;
+    void TearDown() override { pyrolux::SetProgramFolder({}); }
+    pyrolux::testing::TempFolder folder_;
+    const fs::path& root_ = folder_.Path();
 };
 
 TEST_F(SettingsFilePathTest, IsBesideTheProgramWhenThatFolderIsWritable) {

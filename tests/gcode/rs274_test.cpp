@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -65,7 +66,12 @@ Rs274Output RunRs274(const std::filesystem::path& rs274, const std::filesystem::
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) return result;
     int status = 0;
-    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    pid_t waited = -1;
+    do waited = ::waitpid(pid, &status, 0);
+    while (waited == -1 && errno == EINTR);
+    if (waited == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (waited == pid && WIFSIGNALED(status))
+        result.errors += "rs274 ended by signal " + std::to_string(WTERMSIG(status)) + "\n";
     result.canon = ReadFile(out);
     std::istringstream lines(ReadFile(err));
     std::string line;

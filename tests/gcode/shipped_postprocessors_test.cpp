@@ -224,6 +224,32 @@ TEST_P(ShippedPostprocessorTest, OverscanRunsBeyondTheRowsWithTheLaserOff) {
     }
 }
 
+// Every grey from black to white at the window's own job (1 ms a dot, feed 300, dots
+// of 0.2 mm): each number is written out in full, never with an exponent, which no
+// controller reads as a number ("P4E-06" is P4 and an unknown word).
+TEST_P(ShippedPostprocessorTest, WritesEveryGreyWithPlainNumbersAtTheDefaultJob) {
+    ShippedRun run(GetParam());
+    TBitmap picture(256, 2, TPixelFormat::pf32bit);  // a job needs two rows at least
+    for (int c = 0; c < 256; ++c) {
+        const auto grey = static_cast<std::uint8_t>(c);
+        SetPixel(picture, c, 0, RGBColor(grey, grey, grey));
+        SetPixel(picture, c, 1, clWhite);
+    }
+    GcodeJob job;  // the defaults of the window's fields
+    const std::string program = run.Generate(job, picture);
+    ASSERT_FALSE(program.empty());
+    const auto lines = SplitCrLfLines(program);
+    ASSERT_TRUE(lines.has_value());
+    for (const std::string& line : *lines) {
+        const std::string code = line.substr(0, line.find('('));  // comments may say anything
+        for (std::size_t i = 1; i + 1 < code.size(); ++i)
+            ASSERT_FALSE(code[i] == 'E' && std::isdigit(static_cast<unsigned char>(code[i - 1])) &&
+                         (code[i + 1] == '-' || code[i + 1] == '+' ||
+                          std::isdigit(static_cast<unsigned char>(code[i + 1]))))
+                << "a number with an exponent: " << line;
+    }
+}
+
 // The program of the dotted picture for each zero point, byte for byte. With
 // PYROLUX_UPDATE_GOLDEN=1 in the environment the test writes the files instead.
 TEST_P(ShippedPostprocessorTest, WritesTheGoldenPrograms) {

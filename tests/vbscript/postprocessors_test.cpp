@@ -24,8 +24,11 @@ std::string Pixel(vbs::ScriptControl& c, double x, double y, std::int32_t v) {
     return std::string(c.Run("GetPixel", args));
 }
 
-// A GRBL laser: power from the value, S only when it changes, white dots skipped.
-constexpr const char* kGrblLaser =
+// A user's own GRBL laser script, in the style of those brought from forums: power from
+// the value, S only when it changes, white dots skipped. It is not the shipped "GRBL
+// Laser" post-processor, whose whole output is pinned by the golden files of the
+// G-code tests.
+constexpr const char* kUsersGrblLaser =
     "' GRBL laser engraver\r\n"
     "FILE_EXTENSION = \"nc\"\r\n"
     "DESCRIPTION = \"GRBL laser, M4 dynamic power\"\r\n"
@@ -70,11 +73,11 @@ constexpr const char* kGrblLaser =
     "  FEED_MOVE = \"G1 X\" & x & \" Y\" & y & \" F\" & f\r\n"
     "End Function\r\n";
 
-TEST(Postprocessor, GrblLaser) {
+TEST(Postprocessor, UsersGrblLaser) {
     vbs::ScriptControl c;
     c.SetLanguage("VBScript");
     AddParameters(c);
-    c.AddCode(kGrblLaser);
+    c.AddCode(kUsersGrblLaser);
     EXPECT_EQ("nc", c.Eval("FILE_EXTENSION"));
     EXPECT_EQ("GRBL laser, M4 dynamic power", c.Eval("DESCRIPTION"));
     EXPECT_EQ("FALSE", c.Eval("COLOR_MODE"));

@@ -225,7 +225,12 @@ TEST_F(JobChecksTest, LeavingTheListByClickingEditKeepsTheClick) {
     ASSERT_TRUE(field->hasFocus());
     QTest::mouseClick(f.btn34, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(dialogs_.Messages(), (std::vector<std::string>{"File not found", "File not found"}));
+    // Both messages name the missing script.
+    ASSERT_EQ(dialogs_.Messages().size(), 2u);
+    for (const std::string& message : dialogs_.Messages()) {
+        EXPECT_EQ(message.rfind("File not found: ", 0), 0u) << message;
+        EXPECT_NE(message.find("Absent.ppc"), std::string::npos) << message;
+    }
 
     // A name with a script: chosen, and its file opened.
     dialogs_.ClearShown();

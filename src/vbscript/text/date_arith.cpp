@@ -119,7 +119,9 @@ double DateDiff(std::string_view interval, double d1, double d2, int firstDayOfW
     case Interval::kYear: return static_cast<double>(CivilOf(b.day).year - CivilOf(a.day).year);
     case Interval::kQuarter: {
         const Civil ca = CivilOf(a.day), cb = CivilOf(b.day);
-        return static_cast<double>((cb.year * 4 + (cb.month - 1) / 3) - (ca.year * 4 + (ca.month - 1) / 3));
+        // Whole quarters: the month's quarter is an integer division on purpose.
+        const auto qa = ca.year * 4 + (ca.month - 1) / 3, qb = cb.year * 4 + (cb.month - 1) / 3;
+        return static_cast<double>(qb - qa);
     }
     case Interval::kMonth: {
         const Civil ca = CivilOf(a.day), cb = CivilOf(b.day);
@@ -127,7 +129,10 @@ double DateDiff(std::string_view interval, double d1, double d2, int firstDayOfW
     }
     case Interval::kDayOfYear:
     case Interval::kDay: return static_cast<double>(b.day - a.day);
-    case Interval::kWeekday: return static_cast<double>((b.day - a.day) / 7);
+    case Interval::kWeekday: {
+        const auto weeks = (b.day - a.day) / 7;  // whole weeks, truncated towards zero
+        return static_cast<double>(weeks);
+    }
     case Interval::kWeek: {
         // Week numbers that step up on each firstDayOfWeek.
         const int first = firstDayOfWeek < 1 || firstDayOfWeek > 7 ? 1 : firstDayOfWeek;

@@ -35,10 +35,13 @@ Formatted FormatMagnitude(double v, int digits, int leadingDigit, int groupDigit
         detail::DecimalDigits d = detail::ToDecimalDigits(v, 15);
         result.negative = d.negative;
         const int top = std::max(d.exponent, 0);
-        fixed.assign(static_cast<std::size_t>(top + 1 + digits), '0');
+        const int width = top + 1 + digits;
+        fixed.assign(static_cast<std::size_t>(width), '0');
         const int kept = d.exponent + digits + 1; // digits of d at or above 10^-digits
-        for (int i = 0; i < d.count && i < kept; ++i)
-            fixed[static_cast<std::size_t>(top - d.exponent + i)] = d.digits[i];
+        for (int i = 0; i < d.count && i < kept; ++i) {
+            const int at = top - d.exponent + i;
+            fixed[static_cast<std::size_t>(at)] = d.digits[i];
+        }
         if (kept >= 0 && kept < d.count && d.digits[kept] >= '5') {
             std::size_t i = fixed.size();
             while (i > 0 && fixed[i - 1] == '9') fixed[--i] = '0';
@@ -48,7 +51,8 @@ Formatted FormatMagnitude(double v, int digits, int leadingDigit, int groupDigit
                 ++fixed[i - 1];
         }
     } else {
-        fixed.assign(static_cast<std::size_t>(1 + digits), '0');
+        const int width = 1 + digits;
+        fixed.assign(static_cast<std::size_t>(width), '0');
     }
 
     std::string_view integer(fixed.data(), fixed.size() - static_cast<std::size_t>(digits));
