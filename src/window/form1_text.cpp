@@ -3,6 +3,9 @@
 // preview on every change of its controls. Both write in the font of the shared font
 // dialog dlgFont1.
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -129,18 +132,15 @@ void TForm1::edt17Change() {
     } catch (const Error&) {
         return;
     }
-    {
-        const QSignalBlocker blocker(trckbr8);
-        trckbr8->setValue(static_cast<int>(RoundHalfEven(margin)));
-    }
+    // The slider keeps to its range (1 to 100); when it moves, its change writes its
+    // position back into the field.
+    trckbr8->setValue(static_cast<int>(
+        std::clamp<std::int64_t>(RoundHalfEven(margin), trckbr8->minimum(), trckbr8->maximum())));
     DrawTextOnEllipse();
 }
 
 void TForm1::trckbr8Change() {
-    {
-        const QSignalBlocker blocker(edt17);
-        edt17->setText(QString::number(trckbr8->value()));
-    }
+    edt17->setText(QString::number(trckbr8->value()));
     DrawTextOnEllipse();
 }
 

@@ -190,6 +190,9 @@ TEST_F(TextTools, TheEllipseTextPreviewsOnEveryChangeAndXLeavesTheWorkPictureAlo
     f.chk5->click();
     f.edt17->setText("12.5");
     EXPECT_EQ(f.trckbr8->value(), 12);
+    f.edt17->setText("150");  // beyond the slider: the slider's end comes back
+    EXPECT_EQ(f.trckbr8->value(), 100);
+    EXPECT_EQ(Text(f.edt17), "100");
     f.trckbr8->setValue(30);
     EXPECT_EQ(Text(f.edt17), "30");
 
