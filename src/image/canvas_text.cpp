@@ -89,7 +89,9 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     const QRect ink = metrics.boundingRect(string).translated(0, metrics.ascent());
     QTransform place;
     place.translate(x, y);
-    place.rotate(-Font.Orientation / 10.0);  // Qt turns clockwise on screen, GDI counter-clockwise
+    // An escapement counts in whole turns as GDI's does: 3600 draws exactly as 0.
+    const int orientation = (Font.Orientation % 3600 + 3600) % 3600;
+    place.rotate(-orientation / 10.0);  // Qt turns clockwise on screen, GDI counter-clockwise
     const QRect area =
         place.mapRect(QRectF(cell.united(ink).adjusted(-2, -2, 2, 2))).toAlignedRect() &
         QRect(0, 0, bitmap_.Width(), bitmap_.Height());

@@ -211,6 +211,8 @@ void ComposeView(TBitmap& view, const TBitmap& picture, const TViewLayout& layou
     TCanvas& canvas = view.Canvas();
     canvas.Font.Font = RulerFont();
     canvas.Font.SetHeight(kLabelCell);
+    // Upright, whatever a tool's preview left on the view's font.
+    canvas.Font.Orientation = 0;
     canvas.Brush = TBrush{clMenu, TBrushStyle::bsSolid};
     canvas.BackgroundMode = TBackgroundMode::bmOpaque;
     canvas.FillRect(Rect(0, 0, view.Width(), view.Height()));

@@ -13,8 +13,4 @@ void TOverlayTool::Release(TToolSurface& surface, const TMouseEvent& event) {
     surface.RedrawView();
 }
 
-// The angled text: the text tool fills these in.
-void TAngledTextTool::DrawPreview(TBitmap&, TPoint) {}
-void TAngledTextTool::DrawStamp(TBitmap&, TPoint) {}
-
 }  // namespace pyrolux

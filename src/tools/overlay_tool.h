@@ -27,13 +27,7 @@ private:
     TViewPlacement previewPlacement_;
 };
 
-// The angled text (text at an angle, in the font of the font dialog, black or
-// inverted, with or without a contour). Its drawing is the angled-text tool's to add;
-// until then it draws nothing, and the view is still drawn again as it would be.
-class TAngledTextTool final : public TOverlayTool {
-protected:
-    void DrawPreview(TBitmap& view, TPoint viewPosition) override;
-    void DrawStamp(TBitmap& work, TPoint picturePosition) override;
-};
+// Of this kind: the angled text (tools/angled_text_tool.h) and the element
+// (tools/element_tool.h).
 
 }  // namespace pyrolux

@@ -23,6 +23,7 @@
 //   form1_elements.cpp the element group, the element list and the element folder
 //   form1_view.cpp     also the zoom of the view and the menu "Вид"
 //   form1_history.cpp  undo and redo: RememberStep before every change of the pictures
+//   form1_text.cpp     the angled text and the text along an ellipse, the font dialog
 //   form1_script_guard.cpp   script work that may run long: the window kept alive,
 //                            the progress window's Cancel, closing the window meanwhile
 //
@@ -45,8 +46,10 @@
 #include "gcode/generator.h"
 #include "gcode/machine_model.h"
 #include "window/latest_value.h"
+#include "tools/angled_text_tool.h"
 #include "tools/crop_frame_tool.h"
 #include "tools/element_tool.h"
+#include "tools/ellipse_text_tool.h"
 #include "tools/eraser_tool.h"
 #include "tools/overlay_tool.h"
 #include "tools/tool_box.h"
@@ -387,6 +390,23 @@ public:
     void N40Click();    // "Открыть папку с элементами"
     // The key colour of pnl4, under which element pixels let the picture show.
     TColor ElementKeyColour() const;
+    // ---- the angled text and the text along an ellipse (form1_text.cpp) ----
+    void N32Click();       // "Текст под углом"
+    void btn36Click();     // the angled text's "Шрифт"
+    void btn37Click();     // its "Применить"
+    void btn38Click();     // its "X"
+    void N36Click();       // "Текст вдоль эллипса"
+    void edt17Change();    // the margin field
+    void trckbr8Change();  // the margin slider
+    void vrspnr2UpClick();
+    void vrspnr2DownClick();
+    void btn43Click();  // the ellipse text's "Шрифт"
+    void btn44Click();  // its "X"
+    void btn45Click();  // its "Применить"
+    // The ellipse text's preview, drawn on every change of its controls.
+    void DrawTextOnEllipse();
+    // The font of the font dialog dlgFont1, which both text tools write in.
+    QFont dlgFont1;
 
     TSharedState Shared;
     TFormEnvironment Environment;
@@ -698,6 +718,10 @@ private:
     void FillElementList();
     void TakeElement(const TBitmap& loaded);
     void ShowElementSize(long double dotSize);
+    // form1_text.cpp
+    void WireText();
+    TAngledTextSettings AngledTextSettings() const;
+    TEllipseTextSettings EllipseTextSettings() const;
     // form1_vignette.cpp
     void WireVignette();
     void VignetteRecompute();

@@ -767,6 +767,7 @@ void TForm1::WireCommands() {
     onAction(N50, &TForm1::N50Click);
     WireVignette();
     WireElements();
+    WireText();
     // Post-processors and the generator. A post-processor is chosen when it is picked
     // in the list, or when a typed name is confirmed (Enter, or leaving the field), not
     // at every keystroke of a name being typed.

@@ -71,7 +71,7 @@ int FrameSide(std::int64_t dots) {
 }  // namespace
 
 void TForm1::CreateMouseTools() {
-    angledTextTool_ = std::make_unique<TAngledTextTool>();
+    angledTextTool_ = std::make_unique<TAngledTextTool>([this] { return AngledTextSettings(); });
     eraserTool_ = std::make_unique<TEraserTool>(
         [this] { return TEraserSettings{trckbr7->value(), chk9->isChecked()}; });
     cropFrameTool_ = std::make_unique<TCropFrameTool>([this] { return CropFrameDots(); },
