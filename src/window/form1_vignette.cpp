@@ -35,7 +35,6 @@ void TForm1::WireVignette() {
 void TForm1::N30Click() {
     RememberStep("Виньетка");
     grp1->show();
-    grp1->raise();
     vignetteOpen_ = true;
     if (rb6->isChecked())
         rb6Click();

@@ -53,6 +53,18 @@ TEST_F(VignetteWindow, OpeningShowsThePanelAndPreviewsTheRectangle) {
     EXPECT_EQ(f.Shared.VignetteRadius, 50);
 }
 
+// The tool groups share one place; the later group of the list (vignette, angled text,
+// eraser, …) lies on top whichever was opened last.
+TEST_F(VignetteWindow, OpeningLeavesTheLaterToolGroupsOnTop) {
+    TForm1& f = StartWith(Photo());
+    f.N33->trigger();  // the eraser
+    f.N30->trigger();  // then the vignette
+    ASSERT_FALSE(f.grp1->isHidden());
+    ASSERT_FALSE(f.grp3->isHidden());
+    const QObjectList& stack = f.grp1->parentWidget()->children();  // bottom to top
+    EXPECT_LT(stack.indexOf(f.grp1), stack.indexOf(f.grp3));
+}
+
 // Reopening computes the shape whose button is checked (the ellipse here), and the
 // radius slider works only for the rectangle.
 TEST_F(VignetteWindow, ReopenedPanelMatchesItsCheckedShape) {
