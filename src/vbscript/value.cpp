@@ -8,7 +8,13 @@ namespace vbs {
 
 StrObj* StrObj::Allocate(std::size_t size) {
     if (size > kMaxSize) Throw(kOutOfStringSpace);
-    void* block = ::operator new(sizeof(StrObj) + size + 1);
+    ChargeMemory(sizeof(StrObj) + size + 1);
+    void* block = ::operator new(sizeof(StrObj) + size + 1, std::nothrow);
+    if (!block) {
+        // The machine ran out before the budget did (a smaller `ulimit -v`).
+        RefundMemory(sizeof(StrObj) + size + 1);
+        MemoryBudget::Exhausted();
+    }
     StrObj* s = new (block) StrObj();
     s->size = static_cast<std::uint32_t>(size);
     s->Data()[size] = '\0';
@@ -22,8 +28,17 @@ StrObj* StrObj::Make(std::string_view text) {
 }
 
 void StrObj::Free(StrObj* s) {
+    RefundMemory(sizeof(StrObj) + s->size + 1);
     s->~StrObj();
     ::operator delete(s);
+}
+
+constinit thread_local Running t_running;
+
+void MemoryBudget::Exhausted() {
+    VbError e(kOutOfMemory);
+    e.fatal = true;
+    throw e;
 }
 
 Value Object::DefaultValue() { throw VbError(kNoSuchMember); }
