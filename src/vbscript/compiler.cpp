@@ -441,12 +441,11 @@ private:
     std::size_t Emit(Op op, std::uint8_t a = 0, std::int32_t b = 0, std::uint16_t c = 0) {
         Proc* p = fn_.proc;
         if (p->code.size() == p->code.capacity()) {
-            // The code stays with the module: charged to it as it grows, and the
-            // host polled as the compiler goes.
+            // The code stays with the module: charged to it as it grows.
             ChargeMemory(std::max<std::size_t>(16, p->code.capacity()) *
                          (sizeof(Instr) + sizeof(int)));
-            Poll();
         }
+        if ((p->code.size() & 4095) == 4095) Poll();  // every few thousand instructions
         p->code.push_back(Instr{op, a, c, b});
         p->lines.push_back(line_);
         int effect = OpStackEffect(op);

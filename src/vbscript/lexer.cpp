@@ -65,12 +65,12 @@ private:
         t.spaceBefore = space_;
         space_ = false;
         if (tokens_.size() == tokens_.capacity()) {
-            // Charged before the vector grows, and the host polled as it does.
+            // Charged before the vector grows.
             std::size_t room = std::max<std::size_t>(64, tokens_.capacity() * 2);
             held_.Add((room - tokens_.capacity()) * sizeof(Token));
             tokens_.reserve(room);
-            Poll();
         }
+        if ((tokens_.size() & 4095) == 4095) Poll();  // every few thousand tokens
         tokens_.push_back(std::move(t));
         return tokens_.back();
     }

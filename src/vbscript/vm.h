@@ -101,9 +101,12 @@ public:
 
     // An interrupt, a fatal error or what the host hook threw, caught where nothing
     // may leave (a Class_Terminate run by a release): raised at the module's next
-    // check or when the operation ends, whatever ran in between. The first one wins.
+    // check (the next call or backward jump: the check comes at once) or when the
+    // operation ends, whatever ran in between; no On Error Resume Next goes on after
+    // an error then. The first one wins.
     void Defer(std::exception_ptr e) noexcept {
         if (!deferred_) deferred_ = std::move(e);
+        budget_ = 0;
     }
     void RaiseDeferred() {
         if (deferred_) std::rethrow_exception(std::exchange(deferred_, nullptr));
