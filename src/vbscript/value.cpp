@@ -41,6 +41,8 @@ void MemoryBudget::Exhausted() {
     throw e;
 }
 
+ArrayObj::~ArrayObj() { RefundMemory(charged); }
+
 Value Object::DefaultValue() { throw VbError(kNoSuchMember); }
 
 Value Object::Elements() { throw VbError(451); }

@@ -350,6 +350,32 @@ TEST_F(Cli, CtrlCStopsTheJobAndLeavesNoFile) {
     }
 }
 
+TEST_F(Cli, CtrlCWinsOverTerminatorsAndErrorHandlers) {
+    const auto picture = Picture("a.bmp");
+    // The signal reaches a Class_Terminate that loops; what the script runs after it
+    // (the rest of the pixel, On Error Resume Next) must not turn it into a finished job.
+    const char* const kCalls[] = {
+        "  Dim o : Set o = New Slow\r\n  Set o = Nothing\r\n",
+        "  On Error Resume Next\r\n  Dim o : Set o = New Slow\r\n  Set o = Nothing\r\n"
+        "  x = 1 / 0\r\n",
+    };
+    for (const char* call : kCalls) {
+        const auto slow = Script("slow.ppc", std::string("FILE_EXTENSION = \"nc\"\r\n"
+                                                         "Class Slow\r\n  Sub Class_Terminate()\r\n"
+                                                         "    Do\r\n    Loop\r\n  End Sub\r\n"
+                                                         "End Class\r\n"
+                                                         "Function GetPixel(x, y, v)\r\n") +
+                                                 call + "  GetPixel = \"G1\"\r\nEnd Function\r\n");
+        const pid_t pid = Start({picture.string(), "-p", slow.string()});
+        EXPECT_TRUE(JobStarted(pid));
+        ::kill(pid, SIGINT);
+        const Outcome o = Wait(pid);
+        EXPECT_EQ(SIGINT, o.signal) << "ends through the signal, status " << o.status << ": " << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("cancelled")) << o.err;
+        EXPECT_EQ((std::vector<std::string>{"a.bmp", "slow.ppc"}), work.Names()) << call;
+    }
+}
+
 // The vignette step: the values the script sees are the vignetted picture's, and a bad
 // value is a bad command line.
 TEST_F(Cli, VignetteFadesThePictureBeforeTheScriptSeesIt) {
