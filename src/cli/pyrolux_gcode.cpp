@@ -32,8 +32,8 @@
 #include "core/settings.h"
 #include "core/text_encoding.h"
 #include "gcode/generator.h"
-#include "gcode/picture_colour.h"
 #include "gcode/output_file.h"
+#include "gcode/picture_colour.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
 #include "image/bitmap.h"
@@ -239,8 +239,7 @@ Options ParseArguments(int argc, char** argv) {
                 throw UsageError("--memory-limit must be a whole number of MiB from 1 to " +
                                  std::to_string(kMaxScriptMemoryMiB));
             options.memoryLimitMiB = *mib;
-        }
-        else if (name == "--contour") {
+        } else if (name == "--contour") {
             // Every passes count the generation takes: 0 or less cuts no pass.
             options.job.passes = std::to_string(IntegerOption(name, take(), -kMaxInt - 1, kMaxInt));
             options.job.contourCut = true;

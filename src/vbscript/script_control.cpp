@@ -139,9 +139,7 @@ void ScriptControl::SetMemoryLimit(std::size_t bytes) {
 
 std::size_t ScriptControl::MemoryLimit() const { return impl_->memoryLimit; }
 
-std::size_t ScriptControl::MemoryUsed() const {
-    return impl_->vm ? impl_->vm->memory.Used() : 0;
-}
+std::size_t ScriptControl::MemoryUsed() const { return impl_->vm ? impl_->vm->memory.Used() : 0; }
 
 const std::string& ScriptControl::Language() const { return impl_->language; }
 

@@ -74,7 +74,7 @@ struct ArrayObj : Counted {
     ArrayObj() = default;
     ArrayObj(const ArrayObj&) = delete;
     ArrayObj& operator=(const ArrayObj&) = delete;
-    ~ArrayObj();  // refunds `charged` (defined where Value is complete)
+    ~ArrayObj();                      // refunds `charged` (defined where Value is complete)
     std::vector<std::int32_t> upper;  // one per dimension; -1 for an empty dimension
     std::vector<Value> data;
     bool fixed = false;

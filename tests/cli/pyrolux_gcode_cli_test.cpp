@@ -370,7 +370,8 @@ TEST_F(Cli, CtrlCWinsOverTerminatorsAndErrorHandlers) {
         EXPECT_TRUE(JobStarted(pid));
         ::kill(pid, SIGINT);
         const Outcome o = Wait(pid);
-        EXPECT_EQ(SIGINT, o.signal) << "ends through the signal, status " << o.status << ": " << o.err;
+        EXPECT_EQ(SIGINT, o.signal)
+            << "ends through the signal, status " << o.status << ": " << o.err;
         EXPECT_NE(std::string::npos, o.err.find("cancelled")) << o.err;
         EXPECT_EQ((std::vector<std::string>{"a.bmp", "slow.ppc"}), work.Names()) << call;
     }

@@ -92,7 +92,8 @@ TEST(Memory, FreeingReturnsWhatItTook) {
     // Forty megabytes a hundred times over: only what is held at once counts.
     control.AddCode("Dim i, s\nFor i = 1 To 100\n  s = Space(40000000)\n  s = Empty\nNext");
     EXPECT_LT(control.MemoryUsed(), kMiB);
-    control.AddCode("Dim a\nFor i = 1 To 100\n  ReDim a(2000000)\n  a(5) = Space(1000)\nNext\nErase a");
+    control.AddCode(
+        "Dim a\nFor i = 1 To 100\n  ReDim a(2000000)\n  a(5) = Space(1000)\nNext\nErase a");
     EXPECT_LT(control.MemoryUsed(), kMiB);
 }
 
@@ -133,7 +134,10 @@ TEST(Memory, TheMachineRunningOutFirstIsOutOfMemoryToo) {
                   control.AddCode(
                       "Dim a(200), i\nFor i = 0 To 200\n  a(i) = String(200000000, \"a\")\nNext");
               }));
-    EXPECT_EQ(7, ErrorNumber([&] { control.AddCode("Dim b(40)\nFor i = 0 To 40\n  ReDim c(15000000)\n  b(i) = c\nNext"); }));
+    EXPECT_EQ(
+        7, ErrorNumber([&] {
+            control.AddCode("Dim b(40)\nFor i = 0 To 40\n  ReDim c(15000000)\n  b(i) = c\nNext");
+        }));
     control.SetLanguage("VBScript");
     EXPECT_EQ("ok", control.Eval("\"ok\""));
 #endif
@@ -304,7 +308,8 @@ TEST(Limits, ParameterAndArgumentListsNameTheirLimit) {
     EXPECT_EQ(1002, ErrorNumber([&] { control.Eval("F(" + list(256, "") + ")"); }, &message));
     EXPECT_EQ("Syntax error: a call takes at most 255 arguments (line 1)", message);
     // A list of a hundred thousand stops at its limit, at once.
-    EXPECT_EQ(1002, ErrorNumber([&] { control.AddCode("Sub H(" + list(100000, "p") + ")\nEnd Sub"); }));
+    EXPECT_EQ(1002,
+              ErrorNumber([&] { control.AddCode("Sub H(" + list(100000, "p") + ")\nEnd Sub"); }));
 }
 
 TEST(Limits, CompilingALongPieceAnswersAnInterrupt) {
