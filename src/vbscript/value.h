@@ -69,11 +69,8 @@ struct StrObj : Counted {
 // ByRef is locked while the call runs; neither can be ReDim'd or erased then.
 //
 // The bytes charged to the module's budget for the array are in `charged`
-// (ChargeArray in arrays.h keeps them up to date).
+// (arrays.cpp keeps them up to date).
 struct ArrayObj : Counted {
-    ArrayObj() = default;
-    ArrayObj(const ArrayObj&) = delete;
-    ArrayObj& operator=(const ArrayObj&) = delete;
     ~ArrayObj();                      // refunds `charged` (defined where Value is complete)
     std::vector<std::int32_t> upper;  // one per dimension; -1 for an empty dimension
     std::vector<Value> data;

@@ -352,20 +352,23 @@ TEST_F(Cli, CtrlCStopsTheJobAndLeavesNoFile) {
 
 TEST_F(Cli, CtrlCWinsOverTerminatorsAndErrorHandlers) {
     const auto picture = Picture("a.bmp");
-    // The signal reaches a Class_Terminate that loops; what the script runs after it
-    // (the rest of the pixel, On Error Resume Next) must not turn it into a finished job.
-    const char* const kCalls[] = {
+    // The signal reaches a Class_Terminate that loops in EndNC, the job's last call;
+    // what the script runs after it (the rest of EndNC, On Error Resume Next) must not
+    // turn it into a finished program.
+    const char* const kEnds[] = {
         "  Dim o : Set o = New Slow\r\n  Set o = Nothing\r\n",
         "  On Error Resume Next\r\n  Dim o : Set o = New Slow\r\n  Set o = Nothing\r\n"
         "  x = 1 / 0\r\n",
     };
-    for (const char* call : kCalls) {
+    for (const char* end : kEnds) {
         const auto slow = Script("slow.ppc", std::string("FILE_EXTENSION = \"nc\"\r\n"
                                                          "Class Slow\r\n  Sub Class_Terminate()\r\n"
                                                          "    Do\r\n    Loop\r\n  End Sub\r\n"
                                                          "End Class\r\n"
-                                                         "Function GetPixel(x, y, v)\r\n") +
-                                                 call + "  GetPixel = \"G1\"\r\nEnd Function\r\n");
+                                                         "Function GetPixel(x, y, v)\r\n"
+                                                         "  GetPixel = \"G1\"\r\nEnd Function\r\n"
+                                                         "Function EndNC()\r\n") +
+                                                 end + "  EndNC = \"M2\"\r\nEnd Function\r\n");
         const pid_t pid = Start({picture.string(), "-p", slow.string()});
         EXPECT_TRUE(JobStarted(pid));
         ::kill(pid, SIGINT);
@@ -373,7 +376,7 @@ TEST_F(Cli, CtrlCWinsOverTerminatorsAndErrorHandlers) {
         EXPECT_EQ(SIGINT, o.signal)
             << "ends through the signal, status " << o.status << ": " << o.err;
         EXPECT_NE(std::string::npos, o.err.find("cancelled")) << o.err;
-        EXPECT_EQ((std::vector<std::string>{"a.bmp", "slow.ppc"}), work.Names()) << call;
+        EXPECT_EQ((std::vector<std::string>{"a.bmp", "slow.ppc"}), work.Names()) << end;
     }
 }
 
