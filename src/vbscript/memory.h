@@ -26,14 +26,17 @@ public:
     // The default limit: far above any post-processor, far below what takes a
     // machine down.
     static constexpr std::size_t kDefaultLimit = std::size_t{1} << 30;
+    static constexpr std::size_t kMaxLimit = std::size_t{1} << 48;
 
-    void SetLimit(std::size_t bytes) { limit_ = bytes; }
+    void SetLimit(std::size_t bytes) { limit_ = bytes < kMaxLimit ? bytes : kMaxLimit; }
     std::size_t Limit() const { return limit_; }
     std::size_t Used() const { return used_; }
 
     void Charge(std::size_t bytes) {
-        if (bytes > limit_ || used_ > limit_ - bytes) Exhausted();
+        // No sum overflows: a charge is at most a few gigabytes, the limit far below
+        // the range.
         used_ += bytes;
+        if (used_ > limit_) [[unlikely]] Over(bytes);
     }
     // What is refunded was charged here before; a block made outside any module (the
     // library's shared constants) was never charged and is never freed by one.
@@ -43,6 +46,11 @@ public:
     [[noreturn]] static void Exhausted();
 
 private:
+    [[noreturn]] void Over(std::size_t bytes) {
+        used_ -= bytes;
+        Exhausted();
+    }
+
     std::size_t limit_ = kDefaultLimit;
     std::size_t used_ = 0;
 };

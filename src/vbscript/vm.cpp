@@ -231,6 +231,15 @@ void Vm::EnterFrame(Proc* proc, Instance* me, Value* base, int argc, std::size_t
 
 void Vm::Tick() {
     budget_ = kHookInterval;
+    if (deferred_ || tearingDown_) [[unlikely]] RareChecks();
+    if (interrupt && interrupt->load(std::memory_order_relaxed)) {
+        if (tearingDown_) stopTerminators_ = true;
+        throw Interrupt();
+    }
+    if (hook) hook();
+}
+
+void Vm::RareChecks() {
     RaiseDeferred();
     if (tearingDown_ && std::chrono::steady_clock::now() >= teardownEnd_) {
         // A terminator that runs too long at the module's end: it stops, and no
@@ -238,11 +247,6 @@ void Vm::Tick() {
         stopTerminators_ = true;
         throw Interrupt();
     }
-    if (interrupt && interrupt->load(std::memory_order_relaxed)) {
-        if (tearingDown_) stopTerminators_ = true;
-        throw Interrupt();
-    }
-    if (hook) hook();
 }
 
 std::size_t Vm::TakeLockMark(Value* args) {

@@ -151,6 +151,7 @@ private:
     void Unwind(std::size_t entryFrames, Value* stackTop);
     Value* FrameEnd(const Frame& f) const { return f.base + f.proc->localCount + f.proc->maxStack; }
     void Tick();
+    void RareChecks();  // a deferred error, the tear-down's time
     void ReleaseLocks(std::size_t lockBase);
 
     std::vector<Global> globals_;
