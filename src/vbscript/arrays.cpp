@@ -40,6 +40,7 @@ void ChargeArray(ArrayObj& a, std::size_t capacity, std::size_t dims) {
 // A new, empty array block, its own cost charged.
 Value NewBlock(std::size_t capacity, std::size_t dims) {
     std::size_t bytes = ArrayBytes(capacity, dims);
+    CountWork(bytes);  // before the charge: it may raise an interrupt
     ChargeMemory(bytes);
     ArrayObj* a;
     try {
@@ -129,6 +130,7 @@ void ReDimVariable(Value& variable, const std::vector<std::int32_t>& upper, bool
             // Room to grow, as a vector makes it, so that ReDim Preserve in a loop
             // copies the elements a few times only, and charged before it is made.
             std::size_t room = std::max(count, std::min(old.data.size() * 2, kMaxElements));
+            CountWork(room * sizeof(Value));
             ChargeArray(old, room, upper.size());
             old.data.reserve(room);
         }

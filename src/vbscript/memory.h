@@ -115,6 +115,16 @@ private:
 // loop does every few thousand instructions. Does nothing outside a module.
 void Poll();
 
+// Counts the work of filling or copying a large block (a long string, a large array)
+// against the instructions between two checks, so that a loop of such steps answers
+// an interrupt as soon as a loop of instructions does.
+inline constexpr std::size_t kWorkBytes = 4096;
+void CountLargeWork(std::size_t bytes);
+inline void CountWork(std::size_t bytes) {
+    if (bytes >= kWorkBytes) [[unlikely]]
+        CountLargeWork(bytes);
+}
+
 // Counts `steps` of work and polls every kPollBytes of them: the loops of the string
 // functions call it with the bytes they passed.
 class PollCounter {

@@ -8,6 +8,7 @@ namespace vbs {
 
 StrObj* StrObj::Allocate(std::size_t size) {
     if (size > kMaxSize) Throw(kOutOfStringSpace);
+    CountWork(size);  // before the charge: it may raise an interrupt
     ChargeMemory(sizeof(StrObj) + size + 1);
     void* block = ::operator new(sizeof(StrObj) + size + 1, std::nothrow);
     if (!block) {

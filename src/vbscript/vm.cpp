@@ -21,6 +21,12 @@ void Poll() {
     if (Vm* vm = t_running.vm) vm->Poll();
 }
 
+void CountLargeWork(std::size_t bytes) {
+    // An instruction costs about as much as copying a few hundred bytes.
+    if (Vm* vm = t_running.vm)
+        vm->Charge(static_cast<int>(std::min<std::size_t>(bytes / 256, Vm::kHookInterval)));
+}
+
 Vm::Vm() {
     stack_ = static_cast<Value*>(std::calloc(kStackSize, sizeof(Value)));
     if (!stack_) throw std::bad_alloc();
