@@ -10,8 +10,10 @@ StrObj* StrObj::Allocate(std::size_t size) {
     if (size > kMaxSize) Throw(kOutOfStringSpace);
     CountWork(size);  // before the charge: it may raise an interrupt
     ChargeMemory(sizeof(StrObj) + size + 1);
-    void* block = ::operator new(sizeof(StrObj) + size + 1, std::nothrow);
-    if (!block) {
+    void* block;
+    try {
+        block = ::operator new(sizeof(StrObj) + size + 1);
+    } catch (const std::bad_alloc&) {
         // The machine ran out before the budget did (a smaller `ulimit -v`).
         RefundMemory(sizeof(StrObj) + size + 1);
         MemoryBudget::Exhausted();
