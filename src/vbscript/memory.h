@@ -30,51 +30,57 @@ public:
 
     void SetLimit(std::size_t bytes) { limit_ = bytes < kMaxLimit ? bytes : kMaxLimit; }
     std::size_t Limit() const { return limit_; }
+    // What the module held when its last operation ended.
     std::size_t Used() const { return used_; }
-
-    void Charge(std::size_t bytes) {
-        // No sum overflows: a charge is at most a few gigabytes, the limit far below
-        // the range.
-        used_ += bytes;
-        if (used_ > limit_) [[unlikely]] Over(bytes);
-    }
-    // What is refunded was charged here before; a block made outside any module (the
-    // library's shared constants) was never charged and is never freed by one.
-    void Refund(std::size_t bytes) noexcept { used_ -= bytes < used_ ? bytes : used_; }
 
     // Raises the fatal "Out of memory".
     [[noreturn]] static void Exhausted();
 
 private:
-    [[noreturn]] void Over(std::size_t bytes) {
-        used_ -= bytes;
-        Exhausted();
-    }
-
+    friend class ModuleScope;
     std::size_t limit_ = kDefaultLimit;
     std::size_t used_ = 0;
 };
 
-// The module running on this thread: its budget, and the machine that Poll asks.
+// The module running on this thread: while it runs, its budget's figures live here,
+// where a charge reaches them without following a pointer. Outside a module nothing
+// is limited (the library's shared constants are made there).
 struct Running {
+    std::size_t used = 0;
+    std::size_t limit = ~std::size_t{0};
     MemoryBudget* memory = nullptr;
     Vm* vm = nullptr;
 };
 extern constinit thread_local Running t_running;
 
+[[noreturn]] void OverBudget(std::size_t bytes);
+
 inline void ChargeMemory(std::size_t bytes) {
-    if (MemoryBudget* m = t_running.memory) m->Charge(bytes);
+    // No sum overflows: a charge is at most a few gigabytes, a limit far below the
+    // range.
+    Running& r = t_running;
+    r.used += bytes;
+    if (r.used > r.limit) [[unlikely]]
+        OverBudget(bytes);
 }
+// What is refunded was charged before; a block made outside any module (the
+// library's shared constants) was never charged and is never freed by one.
 inline void RefundMemory(std::size_t bytes) noexcept {
-    if (MemoryBudget* m = t_running.memory) m->Refund(bytes);
+    Running& r = t_running;
+    r.used -= bytes < r.used ? bytes : r.used;
 }
 
 // Makes a module the running one for the life of the scope (nests: the previous one is
-// restored).
+// restored, and the budget gets its figure back).
 class ModuleScope {
 public:
-    ModuleScope(MemoryBudget* memory, Vm* vm) : saved_(t_running) { t_running = {memory, vm}; }
-    ~ModuleScope() { t_running = saved_; }
+    ModuleScope(MemoryBudget* memory, Vm* vm) : saved_(t_running) {
+        t_running = memory ? Running{memory->used_, memory->limit_, memory, vm} : Running{};
+    }
+    ~ModuleScope() {
+        if (t_running.memory) t_running.memory->used_ = t_running.used;
+        t_running = saved_;
+    }
     ModuleScope(const ModuleScope&) = delete;
     ModuleScope& operator=(const ModuleScope&) = delete;
 

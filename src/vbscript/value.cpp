@@ -38,6 +38,11 @@ void StrObj::Free(StrObj* s) {
 
 constinit thread_local Running t_running;
 
+void OverBudget(std::size_t bytes) {
+    t_running.used -= bytes;
+    MemoryBudget::Exhausted();
+}
+
 void MemoryBudget::Exhausted() {
     VbError e(kOutOfMemory);
     e.fatal = true;
