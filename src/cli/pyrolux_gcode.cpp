@@ -29,11 +29,12 @@
 #include "core/clock.h"
 #include "core/error.h"
 #include "core/numbers.h"
+#include "core/settings.h"
 #include "core/text_encoding.h"
 #include "core/user_folders.h"
 #include "gcode/generator.h"
-#include "gcode/picture_colour.h"
 #include "gcode/output_file.h"
+#include "gcode/picture_colour.h"
 #include "gcode/postprocessor_file.h"
 #include "gcode/script_host.h"
 #include "image/bitmap.h"
@@ -85,6 +86,8 @@ the window's "generate" command does.
                          millimetres at the dot size (a smaller canvas cuts the
                          picture's edges off), right after the picture is
                          loaded, before the picture steps
+      --memory-limit MB  the memory the post-processor's script may take, in MiB
+                         (default 1024); beyond it the job ends in "Out of memory"
   -h, --help             show this text
 
 Picture steps, applied in the order given, each on the result of the one before,
@@ -118,6 +121,7 @@ struct Options {
     std::optional<fs::path> output;
     GcodeJob job;
     TPicturePlan steps;
+    std::int32_t memoryLimitMiB = kDefaultScriptMemoryMiB;
     bool help = false;
 };
 
@@ -233,7 +237,13 @@ Options ParseArguments(int argc, char** argv) {
             options.job.burnTime = std::to_string(IntegerOption(name, take(), 0, kMaxInt));
         else if (name == "--power") options.job.laserPower = IntegerOption(name, take(), 0, 65535);
         else if (name == "--zero") options.job.zeroPoint = ZeroOption(take());
-        else if (name == "--contour") {
+        else if (name == "--memory-limit") {
+            const auto mib = ParseScriptMemoryLimit(take());
+            if (!mib)
+                throw UsageError("--memory-limit must be a whole number of MiB from 1 to " +
+                                 std::to_string(kMaxScriptMemoryMiB));
+            options.memoryLimitMiB = *mib;
+        } else if (name == "--contour") {
             // Every passes count the generation takes: 0 or less cuts no pass.
             options.job.passes = std::to_string(IntegerOption(name, take(), -kMaxInt - 1, kMaxInt));
             options.job.contourCut = true;
@@ -437,6 +447,7 @@ int Run(const Options& options) {
     TQuickPixels pixels;
 
     vbs::ScriptControl control;
+    control.SetMemoryLimit(MemoryLimitBytes(options.memoryLimitMiB));
     control.SetHostHook([] {
         if (g_stopSignal) throw GenerationCancelled();
     });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/file_reading.h"
+#include "core/settings.h"
 #include "core/text_encoding.h"
 #include "vbscript/script_control.h"
 
@@ -34,6 +35,10 @@ constexpr const char* kUsage =
     "                print the compiled code of the procedure NAME, one instruction a\n"
     "                line with its line number in the piece and its operands\n"
     "  --            ends the arguments of -r\n"
+    "  --memory-limit MB\n"
+    "                the memory the module's strings, arrays and objects may take,\n"
+    "                in MiB (default 1024); beyond it the script ends in\n"
+    "                \"error 7: Out of memory\"\n"
     "  --help        show this text\n"
     "\n"
     "Example:\n"
@@ -99,6 +104,21 @@ int main(int argc, char** argv) {
         }
     }
     vbs::ScriptControl control;
+    // --memory-limit applies to the whole run, wherever it stands.
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--memory-limit") continue;
+        const auto mib =
+            i + 1 < args.size() ? pyrolux::ParseScriptMemoryLimit(args[i + 1]) : std::nullopt;
+        if (!mib) {
+            std::cerr << "pyrolux-script: --memory-limit must be a whole number of MiB from 1 to "
+                      << pyrolux::kMaxScriptMemoryMiB << "\n";
+            return 2;
+        }
+        control.SetMemoryLimit(pyrolux::MemoryLimitBytes(*mib));
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        --i;
+    }
     g_control = &control;
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);

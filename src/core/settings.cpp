@@ -1,5 +1,7 @@
 #include "core/settings.h"
 
+#include <charconv>
+
 #include <algorithm>
 
 #include "core/error.h"
@@ -75,6 +77,21 @@ std::string ReadPreferredEditor(const TIniFile& ini) {
 
 void WritePreferredEditor(TIniFile& ini, const std::string& editor) {
     ini.WriteString("Editor", "preferred", editor);
+}
+
+std::optional<std::int32_t> ParseScriptMemoryLimit(const std::string& text) {
+    std::int32_t mib = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto [end, ec] = std::from_chars(first, last, mib);
+    if (ec != std::errc() || end != last || first == last) return std::nullopt;
+    if (mib < 1 || mib > kMaxScriptMemoryMiB) return std::nullopt;
+    return mib;
+}
+
+std::int32_t ReadScriptMemoryLimit(const TIniFile& ini) {
+    return ParseScriptMemoryLimit(ini.ReadString("Script", "memory_mb", ""))
+        .value_or(kDefaultScriptMemoryMiB);
 }
 
 TScreenRect FitWindowPlacement(TScreenRect stored, const std::vector<TScreenRect>& screens,

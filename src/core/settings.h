@@ -9,6 +9,7 @@
 // (web addresses, preferred editor, last folders) have sections of their own, which
 // the window writes after these.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,6 +64,20 @@ void WriteStoredSettings(TIniFile& ini, const TStoredSettings& settings);
 inline constexpr const char* kDefaultPreferredEditor = "geany";
 std::string ReadPreferredEditor(const TIniFile& ini);
 void WritePreferredEditor(TIniFile& ini, const std::string& editor);
+
+// The memory a post-processor's script may take, in MiB (section "Script", key
+// "memory_mb"): its strings, arrays and objects together; beyond it the script ends in
+// "Out of memory". Read with the default for a missing key and for a value outside
+// 1 to kMaxScriptMemoryMiB. The command-line tools take it as --memory-limit MB.
+inline constexpr std::int32_t kDefaultScriptMemoryMiB = 1024;
+inline constexpr std::int32_t kMaxScriptMemoryMiB = 1 << 20;
+std::int32_t ReadScriptMemoryLimit(const TIniFile& ini);
+// The value of --memory-limit: a whole number of MiB in that range, or nothing.
+std::optional<std::int32_t> ParseScriptMemoryLimit(const std::string& text);
+// MiB in bytes.
+inline std::size_t MemoryLimitBytes(std::int32_t mib) {
+    return static_cast<std::size_t>(mib) << 20;
+}
 
 // A rectangle on the desktop: the window's stored place and size, or a screen's area
 // that windows may use.

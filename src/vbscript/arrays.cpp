@@ -1,5 +1,7 @@
 #include "vbscript/arrays.h"
 
+#include <algorithm>
+
 #include "vbscript/convert.h"
 #include "vbscript/errors.h"
 
@@ -7,43 +9,79 @@ namespace vbs {
 
 namespace {
 
+// At most 16 M elements (256 MB): VBScript's "Out of memory" rather than the machine's.
+constexpr std::size_t kMaxElements = std::size_t{1} << 24;
+
 std::size_t ElementCount(const std::vector<std::int32_t>& upper) {
     if (upper.empty()) return 0;  // Dim a(): no dimensions yet
     std::size_t n = 1;
     for (std::int32_t u : upper) {
         std::size_t extent = static_cast<std::size_t>(static_cast<std::int64_t>(u) + 1);
-        // At most 16 M elements (256 MB): VBScript's "Out of memory" rather than the
-        // machine's.
-        if (extent != 0 && n > (std::size_t{1} << 24) / extent) Throw(kOutOfMemory);
+        if (extent != 0 && n > kMaxElements / extent) Throw(kOutOfMemory);
         n *= extent;
     }
     return n;
 }
 
+// What an array with room for `capacity` elements and `dims` dimensions costs.
+std::size_t ArrayBytes(std::size_t capacity, std::size_t dims) {
+    return sizeof(ArrayObj) + capacity * sizeof(Value) + dims * sizeof(std::int32_t);
+}
+
+// Charges the array up to what it costs with room for `capacity` elements, before the
+// room is made.
+void ChargeArray(ArrayObj& a, std::size_t capacity, std::size_t dims) {
+    std::size_t bytes = ArrayBytes(capacity, dims);
+    if (bytes <= a.charged) return;
+    ChargeMemory(bytes - a.charged);
+    a.charged = bytes;
+}
+
+// A new, empty array block, its own cost charged.
+Value NewBlock(std::size_t capacity, std::size_t dims) {
+    std::size_t bytes = ArrayBytes(capacity, dims);
+    CountWork(bytes);  // before the charge: it may raise an interrupt
+    ChargeMemory(bytes);
+    ArrayObj* a;
+    try {
+        a = new ArrayObj();
+    } catch (...) {
+        RefundMemory(bytes);
+        throw;
+    }
+    a->charged = bytes;
+    Value v = Value::AdoptArray(a);
+    a->data.reserve(capacity);
+    return v;
+}
+
 }  // namespace
 
 Value NewArray(const std::vector<std::int32_t>& upper, bool fixed) {
-    auto* a = new ArrayObj();
-    Value v = Value::AdoptArray(a);
+    std::size_t count = ElementCount(upper);
+    Value v = NewBlock(count, upper.size());
+    ArrayObj* a = v.Arr();
     a->upper = upper;
     a->fixed = fixed;
-    a->data.resize(ElementCount(upper));
+    a->data.resize(count);
     return v;
 }
 
 Value ArrayOf(std::vector<Value> values) {
-    auto* a = new ArrayObj();
-    Value v = Value::AdoptArray(a);
+    // The values' vector exists already: its cost is charged as the array takes it.
+    Value v = NewBlock(0, 1);
+    ArrayObj* a = v.Arr();
+    ChargeArray(*a, values.capacity(), 1);
     a->upper = {static_cast<std::int32_t>(values.size()) - 1};
     a->data = std::move(values);
     return v;
 }
 
 Value CopyArray(const ArrayObj& array) {
-    auto* a = new ArrayObj();
-    Value v = Value::AdoptArray(a);
+    Value v = NewBlock(array.data.size(), array.upper.size());
+    ArrayObj* a = v.Arr();
     a->upper = array.upper;
-    a->data = array.data;
+    a->data.assign(array.data.begin(), array.data.end());
     return v;
 }
 
@@ -87,7 +125,16 @@ void ReDimVariable(Value& variable, const std::vector<std::int32_t>& upper, bool
     for (int d = 0; d + 1 < old.Dims(); ++d)
         if (old.upper[d] != upper[d]) Throw(kSubscriptOutOfRange);
     if (old.refs == 1) {
-        old.data.resize(ElementCount(upper));
+        std::size_t count = ElementCount(upper);
+        if (count > old.data.capacity()) {
+            // Room to grow, as a vector makes it, so that ReDim Preserve in a loop
+            // copies the elements a few times only, and charged before it is made.
+            std::size_t room = std::max(count, std::min(old.data.size() * 2, kMaxElements));
+            CountWork(room * sizeof(Value));
+            ChargeArray(old, room, upper.size());
+            old.data.reserve(room);
+        }
+        old.data.resize(count);
         old.upper = upper;
         return;
     }

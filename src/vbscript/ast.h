@@ -125,6 +125,8 @@ struct ClassDecl {
 
 // A parsed piece of code.
 struct Program {
+    // What the tokens and nodes of the piece are charged to the module's budget.
+    Reservation memory;
     bool optionExplicit = false;
     std::vector<Stmt*> main;        // global statements, in order
     std::vector<ProcDecl*> procs;   // global Functions and Subs

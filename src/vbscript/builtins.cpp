@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "vbscript/convert.h"
 #include "vbscript/errors.h"
 
 namespace vbs {
@@ -142,6 +143,15 @@ bool FindConstant(std::string_view lowerName, Value& out) {
     if (it == l.constants.end()) return false;
     out = it->second;
     return true;
+}
+
+TextArg::TextArg(const Value& v) {
+    if (v.IsString()) {
+        view_ = v.StrView();
+    } else {
+        own_ = ToText(v);
+        view_ = own_;
+    }
 }
 
 }  // namespace vbs

@@ -3,6 +3,7 @@
 // to a built-in is resolved to its table entry when the code compiles.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,5 +53,18 @@ int CurrentYear();
 inline bool Given(const Value* args, int count, int i) {
     return i < count && !args[i].IsMissing();
 }
+
+// The text of an argument without a copy when it is a string already (the argument
+// outlives the call).
+class TextArg {
+public:
+    explicit TextArg(const Value& v);
+    std::string_view View() const { return view_; }
+    std::size_t size() const { return view_.size(); }
+
+private:
+    std::string own_;
+    std::string_view view_;
+};
 
 }  // namespace vbs

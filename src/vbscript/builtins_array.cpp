@@ -1,9 +1,12 @@
 // Array, LBound, UBound, Split, Join, Filter.
 
+#include <algorithm>
+
 #include "vbscript/arrays.h"
 #include "vbscript/builtins.h"
 #include "vbscript/convert.h"
 #include "vbscript/errors.h"
+#include "vbscript/search.h"
 #include "vbscript/text/cp1251.h"
 #include "vbscript/vm.h"
 
@@ -13,8 +16,10 @@ namespace {
 
 Value MakeArray(Vm&, Value* a, int n) {
     std::vector<Value> values(a, a + n);
-    for (Value& v : values)
+    for (Value& v : values) {
         if (v.IsMissing()) Throw(kTypeMismatch);
+        OwnArray(v);  // an array argument is copied: a(0) = Array(a) holds no cycle
+    }
     return ArrayOf(std::move(values));
 }
 
@@ -40,14 +45,10 @@ Value UBound(Vm&, Value* a, int n) {
     return Value::Long(arr.upper[Dimension(arr, a, n) - 1]);
 }
 
-bool Same(std::string_view x, std::string_view y, bool text) {
-    return text ? text::CompareText(x, y) == 0 : x == y;
-}
-
 // Split(expression[, delimiter[, count[, compare]]])
 Value Split(Vm&, Value* a, int n) {
     if (a[0].IsNull()) Throw(kInvalidUseOfNull);
-    std::string s = ToText(a[0]);
+    TextArg s(a[0]);
     std::string delim = Given(a, n, 1) ? ToText(a[1]) : " ";
     std::int64_t count = Given(a, n, 2) ? ToLong(a[2]) : -1;
     if (count < -1) Throw(kInvalidCall);
@@ -55,22 +56,24 @@ Value Split(Vm&, Value* a, int n) {
     if (mode != 0 && mode != 1) Throw(kInvalidCall);
     bool text = mode == 1;
     std::vector<Value> parts;
-    if (s.empty() || count == 0) return ArrayOf(std::move(parts));
+    if (s.size() == 0 || count == 0) return ArrayOf(std::move(parts));
+    std::string_view sv = s.View();
     if (delim.empty()) {
-        parts.push_back(Value::String(s));
+        parts.push_back(Value::String(sv));
         return ArrayOf(std::move(parts));
     }
+    Search search(sv, delim, text);
+    // The parts' vector is charged as it grows; the array then takes it over.
+    Reservation held;
     std::size_t pos = 0;
-    std::string_view sv(s);
     while (count < 0 || static_cast<std::int64_t>(parts.size()) + 1 < count) {
-        std::size_t at = std::string_view::npos;
-        for (std::size_t i = pos; i + delim.size() <= sv.size(); ++i) {
-            if (Same(sv.substr(i, delim.size()), delim, text)) {
-                at = i;
-                break;
-            }
-        }
+        std::size_t at = search.Find(pos);
         if (at == std::string_view::npos) break;
+        if (parts.size() == parts.capacity()) {
+            std::size_t room = std::max<std::size_t>(16, parts.capacity() * 2);
+            held.Hold(room * sizeof(Value));
+            parts.reserve(room);
+        }
         parts.push_back(Value::String(sv.substr(pos, at - pos)));
         pos = at + delim.size();
     }
@@ -85,9 +88,15 @@ Value Join(Vm&, Value* a, int n) {
     if (arr.Dims() != 1) Throw(kTypeMismatch);
     std::string delim = Given(a, n, 1) ? ToText(a[1]) : " ";
     std::string out;
+    Reservation held;
+    PollCounter poll;
     for (std::size_t i = 0; i < arr.data.size(); ++i) {
+        std::size_t before = out.size();
         if (i) out += delim;
         if (!arr.data[i].IsNull()) AppendText(out, arr.data[i]);
+        if (out.size() > StrObj::kMaxSize) Throw(kOutOfStringSpace);
+        held.Hold(out.capacity());
+        poll.Step(out.size() - before + 16);
     }
     return Value::String(out);
 }
@@ -101,14 +110,12 @@ Value Filter(Vm&, Value* a, int n) {
     bool include = Given(a, n, 2) ? ToBool(a[2]) : true;
     bool text = Given(a, n, 3) && ToLong(a[3]) != 0;
     std::vector<Value> kept;
+    PollCounter poll;
     for (const Value& v : arr.data) {
-        std::string s = ToText(v);
-        bool found = false;
-        if (what.size() <= s.size()) {
-            for (std::size_t i = 0; i + what.size() <= s.size() && !found; ++i)
-                found = Same(std::string_view(s).substr(i, what.size()), what, text);
-        }
-        if (found == include) kept.push_back(Value::String(s));
+        TextArg s(v);
+        bool found = Search(s.View(), what, text).Find(0) != Search::npos;
+        if (found == include) kept.push_back(Value::String(s.View()));
+        poll.Step(s.size() + 16);
     }
     return ArrayOf(std::move(kept));
 }

@@ -60,7 +60,7 @@ Value GetLocale(Vm&, Value*, int) { return Value::Long(1033); }
 Value GetRef(Vm& vm, Value* a, int) {
     int slot = vm.FindGlobal(ToText(a[0]));
     if (slot < 0 || vm.GlobalAt(slot).kind != GlobalKind::Procedure) Throw(kInvalidCall);
-    return Value::AdoptObject(new ProcRef(vm, *vm.GlobalAt(slot).proc));
+    return Value::AdoptObject(NewObject<ProcRef>(0, vm, *vm.GlobalAt(slot).proc));
 }
 
 // Escape: letters, digits and @*_+-./ stay; other characters become %XX, or %uXXXX

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "vbscript/builtins.h"
@@ -55,12 +56,18 @@ Value Abs(Vm&, Value* a, int) {
         case Type::Byte: return v;
         case Type::Long:
             return v.Int() == -2147483648LL ? Value::Double(2147483648.0) : Value::Long(std::llabs(v.Int()));
-        case Type::Currency: return Value::Currency(std::llabs(v.Int()));
+        case Type::Currency:
+            // The smallest Currency has no positive counterpart.
+            if (v.Int() == INT64_MIN) Throw(kOverflow);
+            return Value::Currency(std::llabs(v.Int()));
         case Type::Single: return Value::Single(std::fabs(v.Sng()));
         case Type::Date: return Value::Date(std::fabs(v.Dbl()));
         default: return Value::Double(std::fabs(ToDouble(v)));
     }
 }
+
+double Trunc(double x) { return std::trunc(x); }
+double Floor(double x) { return std::floor(x); }
 
 template <double (*F)(double)>
 Value Truncate(Vm&, Value* a, int) {
@@ -73,17 +80,19 @@ Value Truncate(Vm&, Value* a, int) {
         case Type::Integer:
         case Type::Long: return v;
         case Type::Currency: {
-            double d = F(static_cast<double>(v.Int()) / 10000.0);
-            return Value::Currency(static_cast<std::int64_t>(d) * 10000);
+            // In whole units, exactly: a Double would round the largest amounts. Int
+            // of the smallest Currency lies beyond the range.
+            std::int64_t units = v.Int() / 10000;
+            if (F == Floor && v.Int() % 10000 < 0) --units;
+            std::int64_t scaled;
+            if (__builtin_mul_overflow(units, std::int64_t{10000}, &scaled)) Throw(kOverflow);
+            return Value::Currency(scaled);
         }
         case Type::Single: return Value::Single(static_cast<float>(F(v.Sng())));
         case Type::Date: return Value::Date(F(v.Dbl()));
         default: return Value::Double(F(ToDouble(v)));
     }
 }
-
-double Trunc(double x) { return std::trunc(x); }
-double Floor(double x) { return std::floor(x); }
 
 Value Sgn(Vm&, Value* a, int) {
     double d = ToDouble(a[0]);

@@ -2,10 +2,12 @@
 // case and text comparison follow Windows-1251.
 
 #include <algorithm>
+#include <cstring>
 
 #include "vbscript/builtins.h"
 #include "vbscript/convert.h"
 #include "vbscript/errors.h"
+#include "vbscript/search.h"
 #include "vbscript/text/cp1251.h"
 #include "vbscript/vm.h"
 
@@ -41,25 +43,6 @@ bool CompareMode(const Value* a, int n, int i) {
 
 void NotNull(const Value& v) {
     if (v.IsNull()) Throw(kInvalidUseOfNull);
-}
-
-// Position of `what` in `s` from byte `from` (0-based), or npos.
-std::size_t Find(std::string_view s, std::string_view what, std::size_t from, bool text) {
-    if (!text) return s.find(what, from);
-    if (what.size() > s.size()) return std::string_view::npos;
-    for (std::size_t i = from; i + what.size() <= s.size(); ++i)
-        if (text::CompareText(s.substr(i, what.size()), what) == 0) return i;
-    return std::string_view::npos;
-}
-
-std::size_t FindLast(std::string_view s, std::string_view what, std::size_t endAt, bool text) {
-    // The last occurrence that ends at or before endAt.
-    if (what.size() > endAt) return std::string_view::npos;
-    for (std::size_t i = endAt - what.size() + 1; i-- > 0;) {
-        std::string_view part = s.substr(i, what.size());
-        if (text ? text::CompareText(part, what) == 0 : part == what) return i;
-    }
-    return std::string_view::npos;
 }
 
 Value Len(Vm&, Value* a, int) {
@@ -127,10 +110,20 @@ std::int64_t Length(const Value& v) {
     return n;
 }
 
-Value Space(Vm&, Value* a, int) {
-    std::int64_t n = Length(a[0]);
-    return Value::String(std::string(static_cast<std::size_t>(n), ' '));
+// A text of `n` times `c`, made in its block at once and filled a megabyte at a time.
+Value Repeated(std::int64_t n, char c) {
+    if (n == 0) return Value::String("");
+    std::size_t size = static_cast<std::size_t>(n);
+    Value v = Value::AdoptString(StrObj::Allocate(size));
+    char* out = v.Str()->Data();
+    for (std::size_t at = 0; at < size; at += PollCounter::kPollBytes) {
+        std::memset(out + at, c, std::min(PollCounter::kPollBytes, size - at));
+        Poll();
+    }
+    return v;
 }
+
+Value Space(Vm&, Value* a, int) { return Repeated(Length(a[0]), ' '); }
 
 // String(number, character): the character as a code or the first byte of a text.
 Value StringOf(Vm&, Value* a, int) {
@@ -145,7 +138,7 @@ Value StringOf(Vm&, Value* a, int) {
         std::int64_t code = ToLong(a[1]);
         c = static_cast<char>(code & 0xff);
     }
-    return Value::String(std::string(static_cast<std::size_t>(n), c));
+    return Repeated(n, c);
 }
 
 Value StrReverse(Vm&, Value* a, int) {
@@ -165,11 +158,11 @@ Value InStr(Vm&, Value* a, int n) {
     }
     bool text = CompareMode(a, n, i + 2);
     if (a[i].IsNull() || a[i + 1].IsNull()) return Value::Null();
-    std::string s = Text(a[i]);
-    std::string what = Text(a[i + 1]);
+    TextArg s(a[i]);
+    TextArg what(a[i + 1]);
     if (static_cast<std::size_t>(start) > s.size()) return Value::Long(0);
-    if (what.empty()) return Value::Long(start);
-    std::size_t at = Find(s, what, static_cast<std::size_t>(start - 1), text);
+    if (what.size() == 0) return Value::Long(start);
+    std::size_t at = Search(s.View(), what.View(), text).Find(static_cast<std::size_t>(start - 1));
     return Value::Long(at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1);
 }
 
@@ -178,15 +171,15 @@ Value InStr(Vm&, Value* a, int n) {
 Value InStrRev(Vm&, Value* a, int n) {
     NotNull(a[0]);
     NotNull(a[1]);
-    std::string s = Text(a[0]);
-    std::string what = Text(a[1]);
+    TextArg s(a[0]);
+    TextArg what(a[1]);
     std::int64_t start = Given(a, n, 2) ? ToLong(a[2]) : -1;
     if (start == 0 || start < -1) Throw(kInvalidCall);
     bool text = CompareMode(a, n, 3);
     if (start == -1) start = static_cast<std::int64_t>(s.size());
     if (static_cast<std::size_t>(start) > s.size()) return Value::Long(0);
-    if (what.empty()) return Value::Long(start);
-    std::size_t at = FindLast(s, what, static_cast<std::size_t>(start), text);
+    if (what.size() == 0) return Value::Long(start);
+    std::size_t at = Search(s.View(), what.View(), text).FindLast(static_cast<std::size_t>(start));
     return Value::Long(at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1);
 }
 
@@ -194,36 +187,58 @@ Value InStrRev(Vm&, Value* a, int n) {
 // starts at `start`.
 Value Replace(Vm&, Value* a, int n) {
     for (int i = 0; i < n; ++i) NotNull(a[i]);
-    std::string s = Text(a[0]);
-    std::string what = Text(a[1]);
-    std::string with = Text(a[2]);
+    TextArg s(a[0]);
+    TextArg what(a[1]);
+    TextArg with(a[2]);
     std::int64_t start = Given(a, n, 3) ? Count(a[3], 1) : 1;
     std::int64_t count = Given(a, n, 4) ? ToLong(a[4]) : -1;
     if (count < -1) Throw(kInvalidCall);
     bool text = CompareMode(a, n, 5);
     if (static_cast<std::size_t>(start) > s.size()) return Value::String("");
-    std::string_view rest = std::string_view(s).substr(static_cast<std::size_t>(start - 1));
-    if (what.empty() || count == 0) return Value::String(rest);
+    std::string_view rest = s.View().substr(static_cast<std::size_t>(start - 1));
+    if (what.size() == 0 || count == 0) return Value::String(rest);
+    Search search(rest, what.View(), text);
+    // The result grows in a buffer charged to the module as it grows.
+    Reservation held;
     std::string out;
-    out.reserve(rest.size());
     std::size_t pos = 0;
     while (count != 0) {
-        std::size_t at = Find(rest, what, pos, text);
+        std::size_t at = search.Find(pos);
         if (at == std::string_view::npos) break;
+        std::size_t grown = out.size() + (at - pos) + with.size();
+        if (grown > StrObj::kMaxSize) Throw(kOutOfStringSpace);
+        if (grown > out.capacity()) {
+            std::size_t room = std::max(grown, std::min(out.capacity() * 2, StrObj::kMaxSize));
+            held.Hold(room);
+            out.reserve(room);
+        }
         out.append(rest.substr(pos, at - pos));
-        out.append(with);
+        out.append(with.View());
         pos = at + what.size();
         if (count > 0) --count;
     }
+    if (out.size() + (rest.size() - pos) > StrObj::kMaxSize) Throw(kOutOfStringSpace);
+    held.Hold(out.size() + (rest.size() - pos));
     out.append(rest.substr(pos));
     return Value::String(out);
 }
 
 Value StrComp(Vm&, Value* a, int n) {
     if (a[0].IsNull() || a[1].IsNull()) return Value::Null();
-    std::string x = Text(a[0]), y = Text(a[1]);
+    TextArg x(a[0]), y(a[1]);
     bool text = TextMode(a, n, 2);
-    int c = text ? text::CompareText(x, y) : x.compare(y);
+    // A megabyte at a time, polling in between: the first piece that differs decides,
+    // then the lengths do.
+    std::string_view xv = x.View(), yv = y.View();
+    std::size_t common = std::min(xv.size(), yv.size());
+    int c = 0;
+    for (std::size_t at = 0; at < common && c == 0; at += PollCounter::kPollBytes) {
+        std::size_t len = std::min(PollCounter::kPollBytes, common - at);
+        std::string_view px = xv.substr(at, len), py = yv.substr(at, len);
+        c = text ? text::CompareText(px, py) : px.compare(py);
+        Poll();
+    }
+    if (c == 0) c = xv.size() < yv.size() ? -1 : xv.size() > yv.size() ? 1 : 0;
     return Value::Integer(c < 0 ? -1 : c > 0 ? 1 : 0);
 }
 

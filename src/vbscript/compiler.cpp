@@ -1,5 +1,6 @@
 #include "vbscript/compiler.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -439,6 +440,12 @@ private:
     // ---- emitting ----
     std::size_t Emit(Op op, std::uint8_t a = 0, std::int32_t b = 0, std::uint16_t c = 0) {
         Proc* p = fn_.proc;
+        if (p->code.size() == p->code.capacity()) {
+            // The code stays with the module: charged to it as it grows.
+            ChargeMemory(std::max<std::size_t>(16, p->code.capacity()) *
+                         (sizeof(Instr) + sizeof(int)));
+        }
+        if ((p->code.size() & 4095) == 4095) Poll();  // every few thousand instructions
         p->code.push_back(Instr{op, a, c, b});
         p->lines.push_back(line_);
         int effect = OpStackEffect(op);
@@ -488,7 +495,11 @@ private:
     }
 
     std::uint8_t ArgCount(std::size_t n, int line) {
-        if (n > 255) Fail(kSyntaxError, line);
+        if (n > kMaxArguments) {
+            VbError e(kSyntaxError, TooManyArguments());
+            e.line = line;
+            throw e;
+        }
         return static_cast<std::uint8_t>(n);
     }
 

@@ -145,4 +145,13 @@ std::string_view ErrorDescription(int number) {
 
 void Throw(int number) { throw VbError(number); }
 
+std::string TooManyArguments() {
+    return "Syntax error: a call takes at most " + std::to_string(kMaxArguments) + " arguments";
+}
+
+std::string TooManyParameters() {
+    return "Syntax error: a procedure takes at most " + std::to_string(kMaxArguments) +
+           " parameters";
+}
+
 }  // namespace vbs

@@ -5,6 +5,7 @@
 // it at the frame that has On Error Resume Next, or lets it unwind to the facade, which
 // adds the line and turns it into the host's ScriptError.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -91,6 +92,12 @@ enum ErrorNumber : int {
     kDefaultOnlyOnGet = 1058,
 };
 
+// The most arguments a call passes and parameters a procedure declares; beyond them
+// compiling fails with a syntax error whose text says so.
+inline constexpr std::size_t kMaxArguments = 255;
+std::string TooManyArguments();
+std::string TooManyParameters();
+
 // VBScript's description of an error number; "Unknown runtime error" for others.
 std::string_view ErrorDescription(int number);
 
@@ -110,6 +117,9 @@ public:
     std::string helpFile;  // Err.Raise's help file and context
     int helpContext = 0;
     int line = 0;        // 0 until known
+    // A fatal error (the module's memory budget is spent) ends the operation: no On
+    // Error Resume Next goes on after it.
+    bool fatal = false;
 };
 
 [[noreturn]] void Throw(int number);

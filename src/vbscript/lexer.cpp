@@ -1,5 +1,6 @@
 #include "vbscript/lexer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
@@ -39,7 +40,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 class Lexer {
 public:
-    explicit Lexer(std::string_view src) : s_(src) {}
+    Lexer(std::string_view src, Reservation& held) : s_(src), held_(held) {}
 
     std::vector<Token> Run() {
         while (pos_ < s_.size()) Next();
@@ -63,6 +64,13 @@ private:
         t.line = line_;
         t.spaceBefore = space_;
         space_ = false;
+        if (tokens_.size() == tokens_.capacity()) {
+            // Charged before the vector grows.
+            std::size_t room = std::max<std::size_t>(64, tokens_.capacity() * 2);
+            held_.Add((room - tokens_.capacity()) * sizeof(Token));
+            tokens_.reserve(room);
+        }
+        if ((tokens_.size() & 4095) == 4095) Poll();  // every few thousand tokens
         tokens_.push_back(std::move(t));
         return tokens_.back();
     }
@@ -342,6 +350,7 @@ private:
     }
 
     std::string_view s_;
+    Reservation& held_;
     std::size_t pos_ = 0;
     int line_ = 1;
     bool space_ = false;
@@ -350,7 +359,9 @@ private:
 
 }  // namespace
 
-std::vector<Token> Tokenize(std::string_view source) { return Lexer(source).Run(); }
+std::vector<Token> Tokenize(std::string_view source, Reservation& held) {
+    return Lexer(source, held).Run();
+}
 
 std::string_view TokenName(Tok kind) {
     switch (kind) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vbscript/memory.h"
+
 namespace vbs {
 
 // Reserved words. Words that are keywords only in one place (Error, Explicit, Step,
@@ -59,7 +61,9 @@ struct Token {
 // Splits `source` into tokens, ending with Newline and End. Raises VbError with the
 // line set for an unterminated string, an invalid number or a character that belongs
 // to no token.
-std::vector<Token> Tokenize(std::string_view source);
+// The tokens are charged to the running module's budget into `held`, and the lexer
+// polls the host as it goes.
+std::vector<Token> Tokenize(std::string_view source, Reservation& held);
 
 // The lower-case form of a name, for case-insensitive look-up.
 std::string Lower(std::string_view name);

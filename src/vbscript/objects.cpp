@@ -162,15 +162,20 @@ void Instance::Detach() {
 }
 
 void Instance::Release() {
-    if (vm_ && cls_.terminate) {
+    if (vm_ && cls_.terminate && vm_->RunsTerminators()) {
         // Class_Terminate runs with the instance still alive; errors in it are
         // ignored, as VBScript does.
         refs = 1;
         try {
             vm_->CallProc(cls_.terminate, this, nullptr, 0);
+        } catch (const VbError& e) {
+            // Nothing may leave a release. A fatal error waits for the module's
+            // next check, which raises it.
+            if (e.fatal) vm_->Defer(std::current_exception());
         } catch (...) {
-            // Nothing may leave a release. A host hook that stopped the terminator
-            // is asked again at the next check, an interrupt stays pending.
+            // An interrupt or what the host hook threw stops the code that runs
+            // after the terminator too: it waits for the module's next check.
+            vm_->Defer(std::current_exception());
         }
         if (--refs > 0) return;  // the terminator stored Me somewhere
     }
@@ -213,8 +218,9 @@ Value Instance::InvokeMember(int name, Access access, Value* args, int count, bo
         }
         if (indexes == 0) {
             if (assign) {
-                field = args[count - 1].Deref();
-                OwnArray(field);
+                Value v = args[count - 1].Deref();
+                OwnArray(v);
+                field = std::move(v);
                 return Value();
             }
             return field;
@@ -222,7 +228,9 @@ Value Instance::InvokeMember(int name, Access access, Value* args, int count, bo
         if (field.IsArray()) {
             Value& element = ElementAt(*field.Arr(), args, indexes);
             if (assign) {
-                element = args[count - 1].Deref();
+                Value v = args[count - 1].Deref();
+                OwnArray(v);
+                element = std::move(v);
                 return Value();
             }
             return element;
@@ -258,7 +266,7 @@ Value ProcRef::Invoke(Vm& vm, int name, Access access, Value* args, int count) {
 Value ProcRef::DefaultValue() { return vm_.CallProc(&proc_, nullptr, nullptr, 0); }
 
 Value NewInstance(Vm& vm, ClassInfo& cls) {
-    auto* instance = new Instance(vm, cls);
+    auto* instance = NewObject<Instance>(cls.fields.size() * sizeof(Value), vm, cls);
     Value v = Value::AdoptObject(instance);
     if (cls.initialize) vm.CallProc(cls.initialize, instance, nullptr, 0);
     return v;

@@ -1,5 +1,8 @@
 #include "vbscript/parser.h"
 
+#include <string>
+#include <unordered_set>
+
 #include "vbscript/errors.h"
 
 namespace vbs {
@@ -8,8 +11,9 @@ namespace {
 
 class Parser {
 public:
-    explicit Parser(std::string_view source) : tokens_(Tokenize(source)) {
+    explicit Parser(std::string_view source) : tokens_(Tokenize(source, tokensHeld_)) {
         program_ = std::make_unique<Program>();
+        program_->memory.Take(tokensHeld_);
     }
 
     // program -> { line } ; line -> [statement] { ':' [statement] } newline
@@ -53,6 +57,7 @@ private:
     bool At(Tok k) const { return Cur().kind == k; }
     void Next() {
         if (pos_ + 1 < tokens_.size()) ++pos_;
+        if ((pos_ & 4095) == 0) Poll();
     }
     bool Accept(Tok k) {
         if (!At(k)) return false;
@@ -95,6 +100,7 @@ private:
 
     // ---- nodes ----
     Expr* NewExpr(ExprKind kind) {
+        program_->memory.Add(sizeof(Expr) + sizeof(void*));
         program_->exprs.push_back(std::make_unique<Expr>());
         Expr* e = program_->exprs.back().get();
         e->kind = kind;
@@ -102,6 +108,7 @@ private:
         return e;
     }
     Stmt* NewStmt(StmtKind kind, int line) {
+        program_->memory.Add(sizeof(Stmt) + sizeof(void*));
         program_->stmts.push_back(std::make_unique<Stmt>());
         Stmt* s = program_->stmts.back().get();
         s->kind = kind;
@@ -868,6 +875,7 @@ private:
         }
         p->name = Identifier();
         if (Accept(Tok::LParen)) {
+            std::unordered_set<std::string> names;  // the parameters' lower-case names
             if (!At(Tok::RParen)) {
                 do {
                     Param param;
@@ -878,8 +886,12 @@ private:
                         Expect(Tok::RParen, kExpectedRParen);
                         param.isArray = true;
                     }
-                    for (const Param& other : p->params)
-                        if (Lower(other.name) == Lower(param.name)) Fail(kNameRedefined);
+                    if (!names.insert(Lower(param.name)).second) Fail(kNameRedefined);
+                    if (p->params.size() >= kMaxArguments) {
+                        VbError e(kSyntaxError, TooManyParameters());
+                        e.line = Cur().line;
+                        throw e;
+                    }
                     p->params.push_back(std::move(param));
                 } while (Accept(Tok::Comma));
             }
@@ -955,6 +967,7 @@ private:
         program_->classes.push_back(c);
     }
 
+    Reservation tokensHeld_;  // before tokens_, which Tokenize charges into it
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
     int depth_ = 0;

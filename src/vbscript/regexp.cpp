@@ -282,7 +282,8 @@ class MatchObject final : public Object {
 public:
     MatchObject(std::string value, std::int32_t firstIndex, std::vector<Value> groups)
         : value_(std::move(value)), firstIndex_(firstIndex) {
-        subMatches_ = Value::AdoptObject(new SubMatches(std::move(groups)));
+        subMatches_ = Value::AdoptObject(
+            NewObject<SubMatches>(groups.capacity() * sizeof(Value), std::move(groups)));
     }
     std::string_view TypeName() const override { return "IMatch2"; }
     Value Invoke(Vm& vm, int name, Access access, Value* args, int count) override {
@@ -466,11 +467,12 @@ private:
                 if (b == kUnset) groups.emplace_back();  // a group that took no part: Empty
                 else groups.push_back(Value::String(std::string_view(subject).substr(b, e - b)));
             }
-            matches.push_back(Value::AdoptObject(new MatchObject(
-                subject.substr(found.start, found.end - found.start),
-                static_cast<std::int32_t>(found.start), std::move(groups))));
+            matches.push_back(Value::AdoptObject(
+                NewObject<MatchObject>(0, subject.substr(found.start, found.end - found.start),
+                                       static_cast<std::int32_t>(found.start), std::move(groups))));
         });
-        return Value::AdoptObject(new MatchCollection(std::move(matches)));
+        return Value::AdoptObject(
+            NewObject<MatchCollection>(matches.capacity() * sizeof(Value), std::move(matches)));
     }
 
     // Replace: $1 … $99 are groups, $& the match, $` and $' the text before and
@@ -546,6 +548,6 @@ private:
 
 }  // namespace
 
-Value NewRegExp(Vm& vm) { return Value::AdoptObject(new RegExpObject(vm)); }
+Value NewRegExp(Vm& vm) { return Value::AdoptObject(NewObject<RegExpObject>(0, vm)); }
 
 }  // namespace vbs

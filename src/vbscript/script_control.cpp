@@ -1,5 +1,9 @@
 #include "vbscript/script_control.h"
 
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+
 #include "vbscript/disassembler.h"
 
 #include "vbscript/compiler.h"
@@ -36,10 +40,15 @@ ScriptError::ScriptError(int number, std::string description, int line, std::str
 ScriptInterrupted::ScriptInterrupted() : ScriptError(0, "Script interrupted", 0) {}
 
 struct ScriptControl::Impl {
+    // The module goes first: its tear-down may still call the hook and read the
+    // interrupt.
+    ~Impl() { vm.reset(); }
+
     std::string language;
     std::unique_ptr<Vm> vm;
     std::function<void()> hook;
     std::atomic<bool> interrupt{false};
+    std::size_t memoryLimit = MemoryBudget::kDefaultLimit;
     std::string result;
     // The procedure of the last Run, so that a call per pixel looks its name up once.
     std::string lastProcedure;
@@ -53,6 +62,7 @@ struct ScriptControl::Impl {
     void NewModule() {
         vm.reset();
         vm = std::make_unique<Vm>();
+        vm->memory.SetLimit(memoryLimit);
         vm->hook = hook;
         vm->interrupt = &interrupt;
         lastProcedure.clear();
@@ -63,17 +73,43 @@ struct ScriptControl::Impl {
         if (interrupt.load(std::memory_order_relaxed)) throw ScriptInterrupted();
     }
 
-    // Runs an operation of the module, turning the engine's errors into the host's.
+    // Runs an operation of the module with the module's budget, turning the engine's
+    // errors into the host's. An interrupt or fatal error deferred during the
+    // operation wins over its result and over any error that came after it; the
+    // machine running out of memory is VBScript's "Out of memory".
     template <typename F>
-    auto Guarded(F f) -> decltype(f()) {
+    auto Guarded(F f) -> decltype(f(std::declval<Vm&>())) {
         CheckInterrupt();
         try {
-            return f();
+            Vm& m = Module();
+            ModuleScope scope(&m.memory, &m);
+            try {
+                if constexpr (std::is_void_v<decltype(f(m))>) {
+                    f(m);
+                    m.RaiseDeferred();
+                } else {
+                    auto r = f(m);
+                    m.RaiseDeferred();
+                    return r;
+                }
+            } catch (...) {
+                m.RaiseDeferred();
+                throw;
+            }
         } catch (const VbError& e) {
             throw ScriptError(e.number, e.description, e.line, SourceOf(e));
         } catch (const Interrupt&) {
             throw ScriptInterrupted();
+        } catch (const std::bad_alloc&) {
+            throw OutOfMemory();
+        } catch (const std::length_error&) {
+            throw OutOfMemory();
         }
+    }
+
+    static ScriptError OutOfMemory() {
+        return ScriptError(kOutOfMemory, std::string(ErrorDescription(kOutOfMemory)), 0,
+                           "Microsoft VBScript runtime error");
     }
 };
 
@@ -89,22 +125,33 @@ void ScriptControl::SetLanguage(std::string_view language) {
                           0);
     impl_->interrupt.store(false);
     impl_->language = std::string(language);
-    impl_->NewModule();
+    try {
+        impl_->NewModule();
+    } catch (const std::bad_alloc&) {
+        throw Impl::OutOfMemory();
+    }
 }
+
+void ScriptControl::SetMemoryLimit(std::size_t bytes) {
+    impl_->memoryLimit = bytes;
+    if (impl_->vm) impl_->vm->memory.SetLimit(bytes);
+}
+
+std::size_t ScriptControl::MemoryLimit() const { return impl_->memoryLimit; }
+
+std::size_t ScriptControl::MemoryUsed() const { return impl_->vm ? impl_->vm->memory.Used() : 0; }
 
 const std::string& ScriptControl::Language() const { return impl_->language; }
 
 void ScriptControl::AddCode(std::string_view code) {
-    impl_->Guarded([&] {
-        Vm& vm = impl_->Module();
+    impl_->Guarded([&](Vm& vm) {
         std::unique_ptr<Program> program = ParseProgram(code);
         vm.RunMain(CompilePiece(vm, *program));
     });
 }
 
 std::string ScriptControl::Eval(std::string_view expression) {
-    return impl_->Guarded([&] {
-        Vm& vm = impl_->Module();
+    return impl_->Guarded([&](Vm& vm) {
         std::unique_ptr<Program> program = ParseExpression(expression);
         Value v = vm.Evaluate(CompileEval(vm, *program));
         std::string out;
@@ -114,9 +161,8 @@ std::string ScriptControl::Eval(std::string_view expression) {
 }
 
 std::string_view ScriptControl::Run(std::string_view procedure, std::span<const ScriptArg> args) {
-    return impl_->Guarded([&]() -> std::string_view {
+    return impl_->Guarded([&](Vm& vm) -> std::string_view {
         Impl& impl = *impl_;
-        Vm& vm = impl.Module();
         if (impl.lastSlot < 0 || procedure != impl.lastProcedure) {
             impl.lastSlot = vm.FindGlobal(procedure);
             impl.lastProcedure = std::string(procedure);

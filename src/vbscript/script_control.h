@@ -19,6 +19,7 @@
 //
 // Strings are bytes: what a script's string holds reaches the caller unchanged.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,6 +86,15 @@ public:
     // any exception: it propagates out of the running operation, and the control stays
     // usable for a new SetLanguage.
     void SetHostHook(std::function<void()> hook);
+
+    // The memory budget of the module (this one and those that SetLanguage starts
+    // later): the bytes its strings, arrays, objects and compiled code may take
+    // together. Going beyond it raises "Out of memory" (7), which the script cannot
+    // catch. 1 GiB unless set.
+    void SetMemoryLimit(std::size_t bytes);
+    std::size_t MemoryLimit() const;
+    // What the module holds now.
+    std::size_t MemoryUsed() const;
 
     // Asks the running (or the next) script operation to stop with ScriptInterrupted.
     // Safe to call from a signal handler or another thread.

@@ -8,7 +8,16 @@ namespace vbs {
 
 StrObj* StrObj::Allocate(std::size_t size) {
     if (size > kMaxSize) Throw(kOutOfStringSpace);
-    void* block = ::operator new(sizeof(StrObj) + size + 1);
+    CountWork(size);  // before the charge: it may raise an interrupt
+    ChargeMemory(sizeof(StrObj) + size + 1);
+    void* block;
+    try {
+        block = ::operator new(sizeof(StrObj) + size + 1);
+    } catch (const std::bad_alloc&) {
+        // The machine ran out before the budget did (a smaller `ulimit -v`).
+        RefundMemory(sizeof(StrObj) + size + 1);
+        MemoryBudget::Exhausted();
+    }
     StrObj* s = new (block) StrObj();
     s->size = static_cast<std::uint32_t>(size);
     s->Data()[size] = '\0';
@@ -22,9 +31,25 @@ StrObj* StrObj::Make(std::string_view text) {
 }
 
 void StrObj::Free(StrObj* s) {
+    RefundMemory(sizeof(StrObj) + s->size + 1);
     s->~StrObj();
     ::operator delete(s);
 }
+
+constinit thread_local Running t_running;
+
+void OverBudget(std::size_t bytes) {
+    t_running.used -= bytes;
+    MemoryBudget::Exhausted();
+}
+
+void MemoryBudget::Exhausted() {
+    VbError e(kOutOfMemory);
+    e.fatal = true;
+    throw e;
+}
+
+ArrayObj::~ArrayObj() { RefundMemory(charged); }
 
 Value Object::DefaultValue() { throw VbError(kNoSuchMember); }
 

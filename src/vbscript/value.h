@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "vbscript/memory.h"
+
 namespace vbs {
 
 enum class Type : std::uint16_t {
@@ -65,11 +67,16 @@ struct StrObj : Counted {
 // with the first index running fastest, so ReDim Preserve of the last dimension is a
 // plain resize. An array created by Dim a(n) is fixed; one whose elements are passed
 // ByRef is locked while the call runs; neither can be ReDim'd or erased then.
+//
+// The bytes charged to the module's budget for the array are in `charged`
+// (arrays.cpp keeps them up to date).
 struct ArrayObj : Counted {
+    ~ArrayObj();                      // refunds `charged` (defined where Value is complete)
     std::vector<std::int32_t> upper;  // one per dimension; -1 for an empty dimension
     std::vector<Value> data;
     bool fixed = false;
     std::uint32_t locks = 0;
+    std::size_t charged = 0;
     int Dims() const { return static_cast<int>(upper.size()); }
 };
 
@@ -85,7 +92,7 @@ enum class Access : std::uint8_t {
 // are addressed by interned name ids (Module::Intern), resolved when code compiles.
 class Object : public Counted {
 public:
-    virtual ~Object() = default;
+    virtual ~Object() { RefundMemory(charged); }
     virtual std::string_view TypeName() const = 0;
     // Performs `obj.name(args)` (name -1: the default member). For Let and Set the
     // assigned value is the last of `args`.
@@ -98,7 +105,27 @@ public:
     virtual Value Elements();
     // Called when the last reference goes; the default deletes the object.
     virtual void Release() { delete this; }
+
+    // The bytes charged to the module's budget for the object (NewObject).
+    std::size_t charged = 0;
 };
+
+// A new object of class T, charged to the running module's budget with `extra` bytes
+// beyond the object itself (what it holds in its own vectors).
+template <typename T, typename... Args>
+T* NewObject(std::size_t extra, Args&&... args) {
+    const std::size_t bytes = sizeof(T) + extra;
+    ChargeMemory(bytes);
+    T* object;
+    try {
+        object = new T(std::forward<Args>(args)...);
+    } catch (...) {
+        RefundMemory(bytes);
+        throw;
+    }
+    object->charged = bytes;
+    return object;
+}
 
 class Value {
 public:

@@ -17,6 +17,16 @@
 
 namespace vbs {
 
+void Poll() {
+    if (Vm* vm = t_running.vm) vm->Poll();
+}
+
+void CountLargeWork(std::size_t bytes) {
+    // An instruction costs about as much as copying a few hundred bytes.
+    if (Vm* vm = t_running.vm)
+        vm->Charge(static_cast<int>(std::min<std::size_t>(bytes / 256, Vm::kHookInterval)));
+}
+
 Vm::Vm() {
     stack_ = static_cast<Value*>(std::calloc(kStackSize, sizeof(Value)));
     if (!stack_) throw std::bad_alloc();
@@ -25,14 +35,25 @@ Vm::Vm() {
     globals_.reserve(kMaxGlobals);
     frames_.reserve(kMaxFrames);  // frames never move: the loop holds pointers to them
     err_ = new ErrObject();
-    builtins_ = BuiltinTable();
+    {
+        // The library's tables are shared by every module: nothing of them is charged.
+        ModuleScope outside(nullptr, nullptr);
+        builtins_ = BuiltinTable();
+    }
 }
 
 Vm::~Vm() {
     // Release what the module holds; instances still alive afterwards are in cycles,
     // which are broken here (without Class_Terminate, as the module is gone).
+    ModuleScope scope(&memory, this);
+    tearingDown_ = true;
+    teardownEnd_ = std::chrono::steady_clock::now() + kTeardownTime;
+    deferred_ = nullptr;
     Unwind(0, nullptr);
     for (Global& g : globals_) g.value.Clear();
+    // Nothing of the module runs any more: what a terminator deferred is dropped.
+    stopTerminators_ = true;
+    deferred_ = nullptr;
     while (instances_) {
         Instance* i = instances_;
         ++i->refs;
@@ -43,6 +64,10 @@ Vm::~Vm() {
     Value::AdoptObject(err_);
     for (Value* p = stack_; p < built_; ++p) p->~Value();
     std::free(stack_);
+    procs_.clear();
+    classes_.clear();
+    locks_.clear();
+    deferred_ = nullptr;
 }
 
 // ---- the module ----
@@ -212,8 +237,22 @@ void Vm::EnterFrame(Proc* proc, Instance* me, Value* base, int argc, std::size_t
 
 void Vm::Tick() {
     budget_ = kHookInterval;
-    if (interrupt && interrupt->load(std::memory_order_relaxed)) throw Interrupt();
+    if (deferred_ || tearingDown_) [[unlikely]] RareChecks();
+    if (interrupt && interrupt->load(std::memory_order_relaxed)) {
+        if (tearingDown_) stopTerminators_ = true;
+        throw Interrupt();
+    }
     if (hook) hook();
+}
+
+void Vm::RareChecks() {
+    RaiseDeferred();
+    if (tearingDown_ && std::chrono::steady_clock::now() >= teardownEnd_) {
+        // A terminator that runs too long at the module's end: it stops, and no
+        // other one starts.
+        stopTerminators_ = true;
+        throw Interrupt();
+    }
 }
 
 std::size_t Vm::TakeLockMark(Value* args) {
@@ -259,6 +298,9 @@ bool Vm::HandleError(VbError& e, std::size_t entryFrames) {
         if (pc > 0) --pc;
         if (pc < top.proc->lines.size()) e.line = top.proc->lines[pc];
     }
+    // A fatal error, or any error after an interrupt or a fatal error was deferred,
+    // ends the operation whatever On Error says.
+    if (e.fatal || deferred_) return false;
     std::size_t k = frames_.size();
     while (k > entryFrames && !frames_[k - 1].resumeNext) --k;
     if (k == entryFrames) return false;
@@ -335,9 +377,11 @@ Value IndexInto(Vm& vm, const Value& target, Value* args, int argc) {
 void StoreInto(Vm& vm, Value& target, Value* args, int argc) {
     Value& v = target.Deref();
     if (v.IsArray()) {
+        // An array stored into an element is copied first: arrays are values, and
+        // a(1) = a must not make the array hold itself.
+        OwnArray(args[argc]);
         Value& element = ElementAt(*v.Arr(), args, argc);
         element = std::move(args[argc]);
-        OwnArray(element);
         return;
     }
     if (v.IsObject() && v.Obj()) {
@@ -413,8 +457,8 @@ Value Vm::Loop(std::size_t entryFrames) {
             case Op::LoadLocal: VBS_PUSH(base[in.b].Deref()); break;
             case Op::StoreLocal: {
                 Value& dst = base[in.b].Deref();
+                OwnArray(sp[-1]);  // before the store: a(1) = a stores a copy
                 dst = std::move(*--sp);
-                if (dst.IsArray()) OwnArray(dst);
                 break;
             }
             case Op::RefLocal: ::new (sp++) Value(Value::MakeRef(&base[in.b].Deref())); break;
@@ -445,8 +489,8 @@ Value Vm::Loop(std::size_t entryFrames) {
                 } else if (g.kind != GlobalKind::Variable) {
                     ThrowNamed(kIllegalAssignment, g.name);
                 }
+                OwnArray(sp[-1]);
                 g.value = std::move(*--sp);
-                if (g.value.IsArray()) OwnArray(g.value);
                 break;
             }
             case Op::RefGlobal: {
@@ -486,8 +530,8 @@ Value Vm::Loop(std::size_t entryFrames) {
                     g.kind == GlobalKind::Class)
                     ThrowNamed(kIllegalAssignment, g.name);
                 Value& dst = *implicit(in);
+                OwnArray(sp[-1]);  // before the store: a(1) = a stores a copy
                 dst = std::move(*--sp);
-                if (dst.IsArray()) OwnArray(dst);
                 break;
             }
             case Op::RefImplicit: {
@@ -505,8 +549,8 @@ Value Vm::Loop(std::size_t entryFrames) {
             case Op::LoadField: VBS_PUSH(frame->me->Fields()[in.b]); break;
             case Op::StoreField: {
                 Value& dst = frame->me->Fields()[in.b];
+                OwnArray(sp[-1]);  // before the store: a(1) = a stores a copy
                 dst = std::move(*--sp);
-                if (dst.IsArray()) OwnArray(dst);
                 break;
             }
             case Op::RefField:

@@ -9,16 +9,20 @@
 // bounded like the frames.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "vbscript/code.h"
 #include "vbscript/errors.h"
+#include "vbscript/memory.h"
 #include "vbscript/value.h"
 
 namespace vbs {
@@ -38,7 +42,14 @@ struct Frame {
 
 class Vm {
 public:
+    // The module's memory budget: declared first, so that it outlives everything the
+    // module holds.
+    MemoryBudget memory;
+
     Vm();
+    // Ends the module: its globals are released (Class_Terminate runs for objects
+    // that go) under the host's interrupt and for at most kTeardownTime; cycles of
+    // objects are broken after it.
     ~Vm();
     Vm(const Vm&) = delete;
     Vm& operator=(const Vm&) = delete;
@@ -83,6 +94,28 @@ public:
     }
     Value ErrValue();
 
+    // What the engine's own loops (a long search, the compiler) call between their
+    // steps: the interrupt, the host hook and a deferred error, as every few
+    // thousand instructions.
+    void Poll() { Tick(); }
+
+    // An interrupt, a fatal error or what the host hook threw, caught where nothing
+    // may leave (a Class_Terminate run by a release): raised at the module's next
+    // check (the next call or backward jump: the check comes at once) or when the
+    // operation ends, whatever ran in between; no On Error Resume Next goes on after
+    // an error then. The first one wins.
+    void Defer(std::exception_ptr e) noexcept {
+        if (!deferred_) deferred_ = std::move(e);
+        budget_ = 0;
+    }
+    void RaiseDeferred() {
+        if (deferred_) std::rethrow_exception(std::exchange(deferred_, nullptr));
+    }
+    bool HasDeferred() const { return deferred_ != nullptr; }
+    // False once the module's tear-down ran out of time or was interrupted: objects
+    // released after that go without their Class_Terminate.
+    bool RunsTerminators() const { return !stopTerminators_; }
+
     // ---- the host ----
     std::function<void()> hook;
     // The host's interrupt request, checked with the hook; owned by the host so
@@ -104,6 +137,7 @@ public:
     static constexpr int kMaxNativeDepth = 400;
     static constexpr std::size_t kMaxGlobals = 1 << 15;
     static constexpr int kHookInterval = 4096;
+    static constexpr std::chrono::milliseconds kTeardownTime{1000};
 
 private:
 
@@ -117,6 +151,7 @@ private:
     void Unwind(std::size_t entryFrames, Value* stackTop);
     Value* FrameEnd(const Frame& f) const { return f.base + f.proc->localCount + f.proc->maxStack; }
     void Tick();
+    void RareChecks();  // a deferred error, the tear-down's time
     void ReleaseLocks(std::size_t lockBase);
 
     std::vector<Global> globals_;
@@ -155,6 +190,11 @@ private:
     const struct Builtin* builtins_ = nullptr;
     ErrObject* err_ = nullptr;
     Instance* instances_ = nullptr;   // intrusive list of live instances
+
+    std::exception_ptr deferred_;
+    bool stopTerminators_ = false;
+    bool tearingDown_ = false;
+    std::chrono::steady_clock::time_point teardownEnd_{};
 };
 
 }  // namespace vbs

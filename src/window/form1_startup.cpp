@@ -251,6 +251,7 @@ void TForm1::ReadSettings() {
     WebLinks.Load(ini);
     N43->setText(QString::fromStdString(WebLinks.Site));
     PreferredEditor = ReadPreferredEditor(ini);
+    PostprocessorHost().Control().SetMemoryLimit(MemoryLimitBytes(ReadScriptMemoryLimit(ini)));
     Environment.Dialogs.Folders().Load(ini);
 }
 

@@ -162,16 +162,21 @@ TEST_F(Cli, ABadCommandLineIsExitStatusTwo) {
         {{picture, "-p", "x", "--zero", "middle"}, "--zero must be"},
         {{picture, "-p", "x", "--filter=blur"}, "--filter must be"},
         {{picture, "-p", "x", "--feed", "fast"}, "--feed: 'fast' is not a valid integer value"},
-        {{picture, "-p", "x", "--dot-size", "0,2"}, "--dot-size: '0,2' is not a valid floating point value"},
+        {{picture, "-p", "x", "--dot-size", "0,2"},
+         "--dot-size: '0,2' is not a valid floating point value"},
         {{picture, "-p", "x", "--dot-size", "0"}, "--dot-size must be greater than 0"},
         {{picture, "-p", "x", "--power", "70000"}, "--power must be from 0 to 65535"},
         {{picture, "-p", "x", "--contour", "two"}, "--contour: 'two' is not a valid integer value"},
         {{picture, "-p", "x", "--canvas", "20"}, "--canvas must be WIDTH,HEIGHT"},
-        {{picture, "-p", "x", "--canvas", "20,x"}, "--canvas: 'x' is not a valid floating point value"},
-        {{picture, "-p", "x", "--canvas", "0,20"}, "--canvas: 0 x 100 dots is below one dot a side"},
+        {{picture, "-p", "x", "--canvas", "20,x"},
+         "--canvas: 'x' is not a valid floating point value"},
+        {{picture, "-p", "x", "--canvas", "0,20"},
+         "--canvas: 0 x 100 dots is below one dot a side"},
         {{picture, "-p", "x", "--canvas", "9999,9999", "--dot-size", "0.01"},
          "--canvas: 999900 x 999900 dots is too large a picture"},
         {{picture, picture, "-p", "x"}, "more than one picture"},
+        {{picture, "-p", "x", "--memory-limit", "0"},
+         "--memory-limit must be a whole number of MiB"},
     };
     for (const Case& c : cases) {
         const Outcome o = RunProgram(c.args);
@@ -347,6 +352,54 @@ TEST_F(Cli, CtrlCStopsTheJobAndLeavesNoFile) {
         EXPECT_EQ(signal, o.signal) << "ends through the signal, status " << o.status;
         EXPECT_NE(std::string::npos, o.err.find("cancelled")) << o.err;
         EXPECT_EQ((std::vector<std::string>{"a.bmp", "endless.ppc"}), work.Names()) << signal;
+    }
+}
+
+TEST_F(Cli, TheMemoryLimitEndsAJobInOutOfMemoryWithNoFile) {
+    const auto picture = Picture("a.bmp");
+    const auto greedy = Script("greedy.ppc",
+                               "FILE_EXTENSION = \"nc\"\r\n"
+                               "Function GetPixel(x, y, v)\r\n"
+                               "  On Error Resume Next\r\n"
+                               "  kept = kept & Space(10000000)\r\n"
+                               "  GetPixel = \"\"\r\n"
+                               "End Function\r\n"
+                               "Dim kept\r\n");
+    const Outcome o = RunProgram({picture.string(), "-p", greedy.string(), "--memory-limit", "32"});
+    EXPECT_EQ(1, o.status) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("Out of memory")) << o.err;
+    EXPECT_EQ((std::vector<std::string>{"a.bmp", "greedy.ppc"}), work.Names());
+    // Without the option the default leaves room for the same job.
+    EXPECT_EQ(0, RunProgram({picture.string(), "-p", greedy.string()}).status);
+}
+
+TEST_F(Cli, CtrlCWinsOverTerminatorsAndErrorHandlers) {
+    const auto picture = Picture("a.bmp");
+    // The signal reaches a Class_Terminate that loops in EndNC, the job's last call;
+    // what the script runs after it (the rest of EndNC, On Error Resume Next) must not
+    // turn it into a finished program.
+    const char* const kEnds[] = {
+        "  Dim o : Set o = New Slow\r\n  Set o = Nothing\r\n",
+        "  On Error Resume Next\r\n  Dim o : Set o = New Slow\r\n  Set o = Nothing\r\n"
+        "  x = 1 / 0\r\n",
+    };
+    for (const char* end : kEnds) {
+        const auto slow = Script("slow.ppc", std::string("FILE_EXTENSION = \"nc\"\r\n"
+                                                         "Class Slow\r\n  Sub Class_Terminate()\r\n"
+                                                         "    Do\r\n    Loop\r\n  End Sub\r\n"
+                                                         "End Class\r\n"
+                                                         "Function GetPixel(x, y, v)\r\n"
+                                                         "  GetPixel = \"G1\"\r\nEnd Function\r\n"
+                                                         "Function EndNC()\r\n") +
+                                                 end + "  EndNC = \"M2\"\r\nEnd Function\r\n");
+        const pid_t pid = Start({picture.string(), "-p", slow.string()});
+        EXPECT_TRUE(JobStarted(pid));
+        ::kill(pid, SIGINT);
+        const Outcome o = Wait(pid);
+        EXPECT_EQ(SIGINT, o.signal)
+            << "ends through the signal, status " << o.status << ": " << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("cancelled")) << o.err;
+        EXPECT_EQ((std::vector<std::string>{"a.bmp", "slow.ppc"}), work.Names()) << end;
     }
 }
 

@@ -54,6 +54,24 @@ TEST(ScriptTool, CarriesOutOperandsInOrder) {
     EXPECT_EQ("Double Long String -1.5 x 255\na\nb\n\n1E+15\nDouble Long String 1000  255\n", r.out);
 }
 
+TEST(ScriptTool, TheMemoryLimitEndsAScriptInOutOfMemory) {
+    // The option applies wherever it stands; On Error Resume Next does not pass it.
+    Result r = RunTool(
+        "-c 'On Error Resume Next : a = Space(20000000) : b = a & a' "
+        "--memory-limit 32 -e 'Len(a)'");
+    EXPECT_EQ(1, r.status) << r.out;
+    EXPECT_EQ("error 7: Out of memory (line 1)\n", r.out);
+    r = RunTool("--memory-limit 128 -e 'Len(Space(20000000) & Space(20000000))'");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_EQ("40000000\n", r.out);
+    for (const char* bad :
+         {"--memory-limit 0 -e 1", "--memory-limit x -e 1", "-e 1 --memory-limit"}) {
+        r = RunTool(bad);
+        EXPECT_EQ(2, r.status) << bad << ": " << r.out;
+        EXPECT_NE(std::string::npos, r.out.find("--memory-limit must be")) << r.out;
+    }
+}
+
 TEST(ScriptTool, ReportsScriptErrorsAndExitsWithOne) {
     Result r = RunTool("-c 'x = 1' -e 'x + 1' -c 'y = 1 / 0'");
     EXPECT_EQ(1, r.status);

@@ -1,10 +1,15 @@
 #include "core/settings.h"
 
 #include <climits>
+#include <fstream>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "core/inifile.h"
+#include "support/temp_folder.h"
 
 namespace pyrolux {
 
@@ -13,6 +18,20 @@ inline void PrintTo(const TScreenRect& r, std::ostream* out) {
 }
 
 namespace {
+
+TEST(ScriptMemoryLimit, TakesWholeMebibytesInRangeAndElseTheDefault) {
+    EXPECT_EQ(16, ParseScriptMemoryLimit("16"));
+    EXPECT_EQ(kMaxScriptMemoryMiB, ParseScriptMemoryLimit(std::to_string(kMaxScriptMemoryMiB)));
+    for (const char* bad : {"", "0", "-5", "1.5", "16MB", " 16", "99999999999"})
+        EXPECT_EQ(std::nullopt, ParseScriptMemoryLimit(bad)) << bad;
+    testing::TempFolder folder;
+    const auto path = folder / "Pyrolux.ini";
+    std::ofstream(path) << "[Script]\nmemory_mb=64\n";
+    EXPECT_EQ(64, ReadScriptMemoryLimit(TIniFile(path)));
+    std::ofstream(path) << "[Script]\nmemory_mb=lots\n";
+    EXPECT_EQ(kDefaultScriptMemoryMiB, ReadScriptMemoryLimit(TIniFile(path)));
+    EXPECT_EQ(std::size_t{1} << 30, MemoryLimitBytes(kDefaultScriptMemoryMiB));
+}
 
 TEST(FitWindowPlacement, PutsTheWindowOnAScreenWhateverTheFileHolds) {
     // The primary screen (a task bar at its bottom), and a second one to its right.

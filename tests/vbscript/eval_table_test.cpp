@@ -118,6 +118,17 @@ const Row kLibrary[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Library, EvalTable, testing::ValuesIn(kLibrary));
 
+// Int and Fix of Currency work in whole units, exactly, up to the ends of the range.
+const Row kCurrencyRounding[] = {
+    {"Int(CCur(\"-12.5\"))", "-13"},
+    {"Fix(CCur(\"-12.5\"))", "-12"},
+    {"TypeName(Int(CCur(\"-12.5\")))", "Currency"},
+    {"Fix(CCur(\"-922337203685477.5808\"))", "-922337203685477"},
+    {"Int(CCur(\"-922337203685476.5\"))", "-922337203685477"},
+    {"Abs(CCur(-123456789012.5))", "123456789012.5"},
+};
+INSTANTIATE_TEST_SUITE_P(Currency, EvalTable, testing::ValuesIn(kCurrencyRounding));
+
 struct ErrorRow {
     const char* expression;
     int number;
@@ -163,6 +174,11 @@ const ErrorRow kErrors[] = {
     {"1 2", 1025},
     {"\"abc", 1033},
     {"x ? 1", 1032},
+    // The smallest Currency has no positive counterpart, and Int of it lies beyond
+    // the range.
+    {"Abs(CCur(\"-922337203685477.5808\"))", 6},
+    {"Int(CCur(\"-922337203685477.5808\"))", 6},
+    {"-CCur(\"-922337203685477.5808\")", 6},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, EvalErrors, testing::ValuesIn(kErrors));
 
