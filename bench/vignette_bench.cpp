@@ -1,8 +1,8 @@
 // ApplyVignette on a 4000 x 3000 photo-like picture, as the window recomputes it while a
 // slider moves: the rounded rectangle at B = 40 and B = 250 (also with the blur as a
-// wavefront on all cores), the ellipse at B = 250, and the mask and the blur alone. The yardstick in the same run is a
-// plain copy of the picture (what any preview costs at least). Each reports recomputes
-// per second ("per_s"); the run ends with the figures side by side. The bar: at least 5
+// wavefront on all cores), the ellipse at B = 250, and the mask and the blur alone. The yardstick
+// in the same run is a plain copy of the picture (what any preview costs at least). Each reports
+// recomputes per second ("per_s"); the run ends with the figures side by side. The bar: at least 5
 // recomputes a second at B = 250, the goal 10.
 
 #include <benchmark/benchmark.h>
@@ -95,26 +95,32 @@ void Recompute(benchmark::State& state, bool rectangular, int blurThreads = 1, i
             });
 }
 
-void BM_VignetteRectangle(benchmark::State& state) {
-    Recompute(state, true);
-}
-BENCHMARK(BM_VignetteRectangle)->Arg(40)->Arg(250)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+void BM_VignetteRectangle(benchmark::State& state) { Recompute(state, true); }
+BENCHMARK(BM_VignetteRectangle)
+    ->Arg(40)
+    ->Arg(250)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 // All on the calling thread: its time is the work itself, whatever else the machine runs.
-void BM_VignetteRectangleOneThread(benchmark::State& state) {
-    Recompute(state, true, 1, 1);
-}
-BENCHMARK(BM_VignetteRectangleOneThread)->Arg(40)->Arg(250)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+void BM_VignetteRectangleOneThread(benchmark::State& state) { Recompute(state, true, 1, 1); }
+BENCHMARK(BM_VignetteRectangleOneThread)
+    ->Arg(40)
+    ->Arg(250)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 // The same with the blur's rows as a wavefront on all cores.
-void BM_VignetteRectangleWavefront(benchmark::State& state) {
-    Recompute(state, true, 0);
-}
-BENCHMARK(BM_VignetteRectangleWavefront)->Arg(250)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+void BM_VignetteRectangleWavefront(benchmark::State& state) { Recompute(state, true, 0); }
+BENCHMARK(BM_VignetteRectangleWavefront)
+    ->Arg(250)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
-void BM_VignetteEllipse(benchmark::State& state) {
-    Recompute(state, false);
-}
+void BM_VignetteEllipse(benchmark::State& state) { Recompute(state, false); }
 BENCHMARK(BM_VignetteEllipse)->Arg(250)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The passes alone, on all cores as in a recompute: the mask at B = 250 and the blur.
@@ -142,9 +148,8 @@ void BM_BlurAlone(benchmark::State& state) {
     std::vector<std::uint8_t> mask;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) mask.push_back(vignette.Mask().ScanLine(y)[3 * x]);
-    const int threads = state.range(0) != 0
-                            ? pyrolux::PassThreads(std::int64_t{kWidth} * kHeight, 0, kHeight)
-                            : 1;
+    const int threads =
+        state.range(0) != 0 ? pyrolux::PassThreads(std::int64_t{kWidth} * kHeight, 0, kHeight) : 1;
     Measure(state, threads > 1 ? "blur" : "blur 1 thread",
             [&] { pyrolux::BlurVignetteMask(mask.data(), kWidth, kHeight, threads); });
 }
@@ -158,6 +163,7 @@ int main(int argc, char** argv) {
     Photo();  // made before any timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [name, rate] : rates) std::printf("%-14s %7.1f per second\n", name.c_str(), rate);
+    for (const auto& [name, rate] : rates)
+        std::printf("%-14s %7.1f per second\n", name.c_str(), rate);
     return 0;
 }

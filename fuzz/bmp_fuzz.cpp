@@ -19,9 +19,10 @@ constexpr std::int64_t kFuzzPixels = std::int64_t{1} << 22;
 bool Same(const pyrolux::TBitmap& a, const pyrolux::TBitmap& b) {
     const pyrolux::TSectionHeader& ha = a.SectionHeader();
     const pyrolux::TSectionHeader& hb = b.SectionHeader();
-    return a.Width() == b.Width() && a.Height() == b.Height() && a.PixelFormat() == b.PixelFormat() &&
-           ha.bitCount == hb.bitCount && ha.redMask == hb.redMask && ha.greenMask == hb.greenMask &&
-           ha.blueMask == hb.blueMask && a.Palette() == b.Palette() && a.ImageSize() == b.ImageSize() &&
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           a.PixelFormat() == b.PixelFormat() && ha.bitCount == hb.bitCount &&
+           ha.redMask == hb.redMask && ha.greenMask == hb.greenMask && ha.blueMask == hb.blueMask &&
+           a.Palette() == b.Palette() && a.ImageSize() == b.ImageSize() &&
            std::memcmp(a.Bits(), b.Bits(), a.ImageSize()) == 0;
 }
 

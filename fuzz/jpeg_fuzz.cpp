@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const pyrolux::TBitmap picture = pyrolux::DecodeJpeg({data, size}, kFuzzPixels);
         // Every row of the picture was written by the decoder, every fourth byte is 0.
-        if (picture.PixelFormat() != pyrolux::TPixelFormat::pf32bit || picture.Empty()) __builtin_trap();
+        if (picture.PixelFormat() != pyrolux::TPixelFormat::pf32bit || picture.Empty())
+            __builtin_trap();
         for (std::size_t i = 3; i < picture.ImageSize(); i += 4)
             if (picture.Bits()[i] != 0) __builtin_trap();
     } catch (const pyrolux::Error&) {

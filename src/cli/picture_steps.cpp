@@ -32,7 +32,8 @@ namespace {
     throw PictureOptionError(std::string(option) + " " + why);
 }
 
-int IntegerIn(std::string_view option, std::string_view text, int low, int high, std::string_view what) {
+int IntegerIn(std::string_view option, std::string_view text, int low, int high,
+              std::string_view what) {
     int value = 0;
     try {
         value = StrToInt(text);
@@ -40,8 +41,8 @@ int IntegerIn(std::string_view option, std::string_view text, int low, int high,
         throw PictureOptionError(std::string(option) + ": " + e.what());
     }
     if (value < low || value > high)
-        Bad(option, std::string("needs ") + std::string(what) + " from " + std::to_string(low) + " to " +
-                        std::to_string(high));
+        Bad(option, std::string("needs ") + std::string(what) + " from " + std::to_string(low) +
+                        " to " + std::to_string(high));
     return value;
 }
 
@@ -84,7 +85,8 @@ void AddCorrect(TPicturePlan& plan, const std::string& value) {
         if (n == parts.size()) Bad(kName, "needs three values B,C,S");
         parts[n++] = part;
     }
-    if (n != parts.size() || (!value.empty() && value.back() == ',')) Bad(kName, "needs three values B,C,S");
+    if (n != parts.size() || (!value.empty() && value.back() == ','))
+        Bad(kName, "needs three values B,C,S");
     const TToneCorrection correction{IntegerIn(kName, parts[0], -200, 200, "the brightness"),
                                      IntegerIn(kName, parts[1], -100, 100, "the contrast"),
                                      IntegerIn(kName, parts[2], -100, 100, "the sharpness")};
@@ -191,25 +193,37 @@ const std::vector<NamedFilter>& Filters() {
         {"grey", At24([](TBitmap& p, TRandomGenerator&) { ToGrey(p); })},
         {"dull", InPlace([](TBitmap& p, TRandomGenerator& r) { RandomThreshold(p, p, r); })},
         {"spread", InPlace([](TBitmap& p, TRandomGenerator& r) { RandomDiffusion(p, p, r); })},
-        {"cross1", InPlace([](TBitmap& p, TRandomGenerator&) { OrderedThreshold(p, p, TCrossPattern::Cross2); })},
-        {"cross2", InPlace([](TBitmap& p, TRandomGenerator&) { OrderedThreshold(p, p, TCrossPattern::Cross3); })},
-        {"cross3", InPlace([](TBitmap& p, TRandomGenerator&) { OrderedThreshold(p, p, TCrossPattern::Cross4); })},
+        {"cross1", InPlace([](TBitmap& p, TRandomGenerator&) {
+             OrderedThreshold(p, p, TCrossPattern::Cross2);
+         })},
+        {"cross2", InPlace([](TBitmap& p, TRandomGenerator&) {
+             OrderedThreshold(p, p, TCrossPattern::Cross3);
+         })},
+        {"cross3", InPlace([](TBitmap& p, TRandomGenerator&) {
+             OrderedThreshold(p, p, TCrossPattern::Cross4);
+         })},
         {"cross4", InPlace([](TBitmap& p, TRandomGenerator&) { OrderedDiffusion(p, p); })},
         {"dot-picture", InPlace([](TBitmap& p, TRandomGenerator&) {
              PrepareDotPicture(p);
              DitherToDots(p, p);
          })},
-        {"atkinson", InPlace([](TBitmap& p, TRandomGenerator&) { KernelDots(p, p, TDotKernel::Atkinson); })},
-        {"jjn", InPlace([](TBitmap& p, TRandomGenerator&) { KernelDots(p, p, TDotKernel::JarvisJudiceNinke); })},
-        {"stucki", InPlace([](TBitmap& p, TRandomGenerator&) { KernelDots(p, p, TDotKernel::Stucki); })},
-        {"sierra", InPlace([](TBitmap& p, TRandomGenerator&) { KernelDots(p, p, TDotKernel::Sierra); })},
+        {"atkinson",
+         InPlace([](TBitmap& p, TRandomGenerator&) { KernelDots(p, p, TDotKernel::Atkinson); })},
+        {"jjn", InPlace([](TBitmap& p, TRandomGenerator&) {
+             KernelDots(p, p, TDotKernel::JarvisJudiceNinke);
+         })},
+        {"stucki",
+         InPlace([](TBitmap& p, TRandomGenerator&) { KernelDots(p, p, TDotKernel::Stucki); })},
+        {"sierra",
+         InPlace([](TBitmap& p, TRandomGenerator&) { KernelDots(p, p, TDotKernel::Sierra); })},
     };
     return filters;
 }
 
 std::string FilterNames() {
     std::string names;
-    for (const NamedFilter& f : Filters()) names += (names.empty() ? "" : ", ") + std::string(f.name);
+    for (const NamedFilter& f : Filters())
+        names += (names.empty() ? "" : ", ") + std::string(f.name);
     return names;
 }
 
@@ -236,7 +250,8 @@ constexpr TPictureOption kOptions[] = {
      "brightness -200..200, contrast -100..100 and sharpness -100..100, as\n"
      "the sliders of the dot-correction panel set them",
      AddCorrect},
-    {"--scatter", "weak|glass", "scatter the pixels by up to 1 (weak) or 4 (glass) pixels", AddScatter},
+    {"--scatter", "weak|glass", "scatter the pixels by up to 1 (weak) or 4 (glass) pixels",
+     AddScatter},
     {"--mosaic", "", "cells of 6 x 6 pixels of one colour each", AddMosaic},
     {"--edges", "G",
      "draw the boundaries between colours in grey level G (0 black,\n"

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -176,7 +176,8 @@ CanvasStep CanvasOption(const std::string& text) {
 
 // The canvas in dots at the dot size, refused as the window refuses it: below one dot
 // a side, or too large to be held.
-std::pair<std::int64_t, std::int64_t> CanvasDots(const CanvasStep& canvas, const std::string& dotSize) {
+std::pair<std::int64_t, std::int64_t> CanvasDots(const CanvasStep& canvas,
+                                                 const std::string& dotSize) {
     const long double d = StrToFloatExt(dotSize);
     std::int64_t width = 0, height = 0;
     try {
@@ -185,9 +186,8 @@ std::pair<std::int64_t, std::int64_t> CanvasDots(const CanvasStep& canvas, const
         CheckPictureSize(width, height);
     } catch (const TPictureSizeError& e) {
         throw UsageError("--canvas: " + std::to_string(e.Width) + " x " + std::to_string(e.Height) +
-                         (e.Kind == TPictureSizeError::TooSmall
-                              ? " dots is below one dot a side"
-                              : " dots is too large a picture"));
+                         (e.Kind == TPictureSizeError::TooSmall ? " dots is below one dot a side"
+                                                                : " dots is too large a picture"));
     } catch (const Error& e) {
         throw UsageError(std::string("--canvas: ") + e.what());
     }
@@ -252,7 +252,8 @@ Options ParseArguments(int argc, char** argv) {
         } else if (const TPictureOption* step = FindPictureOption(name)) {
             if (step->valueName.empty() && value) throw UsageError(name + " takes no value");
             try {
-                AddPictureOption(options.steps, *step, step->valueName.empty() ? std::string() : take());
+                AddPictureOption(options.steps, *step,
+                                 step->valueName.empty() ? std::string() : take());
             } catch (const PictureOptionError& e) {
                 throw UsageError(e.what());
             }
@@ -313,7 +314,8 @@ TBitmap LoadPicture(const fs::path& path, const Options& options) {
     if (steps.savePicture) {
         std::error_code ec;
         if (fs::equivalent(*steps.savePicture, path, ec))
-            throw Error("--save-picture " + steps.savePicture->string() + " would replace the picture");
+            throw Error("--save-picture " + steps.savePicture->string() +
+                        " would replace the picture");
         SaveBmpFile(picture, *steps.savePicture);
     }
     return picture;
@@ -373,10 +375,10 @@ public:
 
     std::optional<fs::path> ChooseOutputFile(const PostprocessorSettings& settings) override {
         if (g_stopSignal) return std::nullopt;
-        const fs::path output = options_.output
-                                    ? *options_.output
-                                    : options_.picture.parent_path() /
-                                          (options_.picture.stem().string() + "." + settings.fileExtension);
+        const fs::path output =
+            options_.output ? *options_.output
+                            : options_.picture.parent_path() /
+                                  (options_.picture.stem().string() + "." + settings.fileExtension);
         CheckOutput(output, options_, script_);
         return output;
     }
@@ -403,7 +405,8 @@ private:
         drawn_ = percent;
         constexpr int kWidth = 40;
         const int filled = percent * kWidth / 100;
-        std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+        std::fprintf(stderr, "\r[%s%s] %3d%%",
+                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
                      std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), percent);
         std::fflush(stderr);
     }

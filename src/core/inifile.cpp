@@ -145,8 +145,7 @@ bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
     return Locate(lines_, section, key).keyLine != kNone;
 }
 
-void TIniFile::WriteString(std::string_view section, std::string_view key,
-                           std::string_view value) {
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     const KeyLocation where = Locate(lines_, section, key);
     if (where.keyLine != kNone) {
         // Only the value changes: the key as it is spelt, "=" and the blanks after it stay.

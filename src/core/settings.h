@@ -23,28 +23,28 @@ class TIniFile;
 inline constexpr const char* kNoPostProcessor = "<Сделайте выбор>";
 
 struct TStoredSettings {
-    std::string DotSize = "0.2";         // Point/mm      -> edt1
-    std::string Dpi = "127";             // Point/dpi     -> edt4
-    std::string BurnTime = "1";          // LaserTime/ms  -> edt7
-    std::int32_t LaserPower = 255;       // LaserPower/LS -> vrnm1, vrsldr1
-    std::string Feedrate = "300";        // Feedrate/F    -> edt8
+    std::string DotSize = "0.2";                   // Point/mm      -> edt1
+    std::string Dpi = "127";                       // Point/dpi     -> edt4
+    std::string BurnTime = "1";                    // LaserTime/ms  -> edt7
+    std::int32_t LaserPower = 255;                 // LaserPower/LS -> vrnm1, vrsldr1
+    std::string Feedrate = "300";                  // Feedrate/F    -> edt8
     std::string PostProcessor = kNoPostProcessor;  // Postp/post -> cbb1
-    std::string Description;             // Postp/desc    -> vrscrltxt1 (" " reads as "")
-    bool ContourCut = false;             // Rez/sost      -> chk2
-    std::string Passes = "1";            // Rez/kolp      -> edt14
-    int WindowLeft = 0;                  // Window/pos.x
-    int WindowTop = 0;                   // Window/pos.y
-    int WindowWidth = 1024;              // Window/width
-    int WindowHeight = 768;              // Window/height
-    bool TextOutline = false;            // Text/kontur   -> chk3
-    bool TextInverted = false;           // Text/inv      -> chk4
-    std::string Text = "TEXT";           // Text/text     -> edt15
-    std::string TextAngle = "45";        // Text/angle    -> edt16
-    int TextAngleSlider = 45;            // Text/angle_tr -> trckbr6
-    int VignetteLightening = 40;         // Vtka/svetl    -> trckbr4
-    int VignetteRadius = 50;             // Vtka/radius   -> trckbr5
-    int CropWidth = 50;                  // Cut/width     -> edt19
-    int CropHeight = 50;                 // Cut/height    -> edt20
+    std::string Description;                       // Postp/desc    -> vrscrltxt1 (" " reads as "")
+    bool ContourCut = false;                       // Rez/sost      -> chk2
+    std::string Passes = "1";                      // Rez/kolp      -> edt14
+    int WindowLeft = 0;                            // Window/pos.x
+    int WindowTop = 0;                             // Window/pos.y
+    int WindowWidth = 1024;                        // Window/width
+    int WindowHeight = 768;                        // Window/height
+    bool TextOutline = false;                      // Text/kontur   -> chk3
+    bool TextInverted = false;                     // Text/inv      -> chk4
+    std::string Text = "TEXT";                     // Text/text     -> edt15
+    std::string TextAngle = "45";                  // Text/angle    -> edt16
+    int TextAngleSlider = 45;                      // Text/angle_tr -> trckbr6
+    int VignetteLightening = 40;                   // Vtka/svetl    -> trckbr4
+    int VignetteRadius = 50;                       // Vtka/radius   -> trckbr5
+    int CropWidth = 50;                            // Cut/width     -> edt19
+    int CropHeight = 50;                           // Cut/height    -> edt20
 
     // Set by ReadStoredSettings when LaserPower/LS is not an integer: the message
     // "'%s' is not a valid integer value"; LaserPower then holds the default 255.

@@ -21,15 +21,15 @@ void AdjustContrast(TBitmap& picture, int amount, bool fixedPivot) {
         tone::ChannelHistogram histogram{};
         std::mutex merge;
         ForRowBands(height, rowBytes, [&](int begin, int end) {
-            const tone::ChannelHistogram band =
-                tone::Histogram(bits + static_cast<std::size_t>(begin) * rowBytes, rowBytes, width,
-                                end - begin, 3);
+            const tone::ChannelHistogram band = tone::Histogram(
+                bits + static_cast<std::size_t>(begin) * rowBytes, rowBytes, width, end - begin, 3);
             const std::lock_guard lock(merge);
             for (std::size_t ch = 0; ch < 3; ++ch)
                 for (std::size_t v = 0; v < 256; ++v) histogram[ch][v] += band[ch][v];
         });
         const tone::ByteMap identity = tone::BrightnessMap(0);
-        const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+        const std::uint64_t pixels =
+            static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
         for (std::size_t ch = 0; ch < 3; ++ch)
             pivot[ch] = tone::MeanAfter(histogram[ch], identity, pixels);
     }

@@ -39,8 +39,9 @@ ChannelMaps ToneMaps(const TBitmap& picture, const TToneCorrection& correction) 
     tone::ChannelHistogram histogram{};
     std::mutex merge;
     ForRowBands(picture.Height(), rowBytes, [&](int begin, int end) {
-        const tone::ChannelHistogram band = tone::Histogram(
-            bits + static_cast<std::size_t>(begin) * rowBytes, rowBytes, picture.Width(), end - begin, 4);
+        const tone::ChannelHistogram band =
+            tone::Histogram(bits + static_cast<std::size_t>(begin) * rowBytes, rowBytes,
+                            picture.Width(), end - begin, 4);
         const std::lock_guard lock(merge);
         for (std::size_t ch = 0; ch < 3; ++ch)
             for (std::size_t v = 0; v < 256; ++v) histogram[ch][v] += band[ch][v];
@@ -57,7 +58,8 @@ ChannelMaps ToneMaps(const TBitmap& picture, const TToneCorrection& correction) 
 }
 
 // out := maps applied to in, the fourth bytes 0; both 32-bit rasters of `pixels` pixels.
-void MapPixels(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels, const ChannelMaps& maps) {
+void MapPixels(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels,
+               const ChannelMaps& maps) {
     for (std::size_t i = 0; i < pixels; ++i, in += 4, out += 4) {
         out[0] = maps[0][in[0]];
         out[1] = maps[1][in[1]];
@@ -89,7 +91,8 @@ void CorrectTone(const TBitmap& picture, const TToneCorrection& correction, TBit
         std::uint8_t* o = out.Bits();
         ForRowBands(height, rowBytes, [&](int begin, int end) {
             const std::size_t first = static_cast<std::size_t>(begin) * rowBytes;
-            MapPixels(in + first, o + first, static_cast<std::size_t>(end - begin) * rowPixels, maps);
+            MapPixels(in + first, o + first, static_cast<std::size_t>(end - begin) * rowPixels,
+                      maps);
         });
         return;
     }
@@ -99,7 +102,8 @@ void CorrectTone(const TBitmap& picture, const TToneCorrection& correction, TBit
         std::uint8_t* mapped = scratch.Bits();
         ForRowBands(height, rowBytes, [&](int begin, int end) {
             const std::size_t first = static_cast<std::size_t>(begin) * rowBytes;
-            MapPixels(in + first, mapped + first, static_cast<std::size_t>(end - begin) * rowPixels, maps);
+            MapPixels(in + first, mapped + first, static_cast<std::size_t>(end - begin) * rowPixels,
+                      maps);
         });
     }
     Fit32(out, width, height);  // picture is no longer read
@@ -140,7 +144,8 @@ void TDotCorrection::Recompute(const TBitmap& source, const TToneCorrection& cor
         } else {
             std::uint8_t* level = levels_.data() + static_cast<std::size_t>(k) * w;
             for (std::size_t x = 0; x < w; ++x, corrected += 4)
-                level[x] = static_cast<std::uint8_t>(DotBrightness(corrected[2], corrected[1], corrected[0]));
+                level[x] = static_cast<std::uint8_t>(
+                    DotBrightness(corrected[2], corrected[1], corrected[0]));
         }
     };
 
@@ -158,15 +163,19 @@ void TDotCorrection::Recompute(const TBitmap& source, const TToneCorrection& cor
         // The brightened and contrasted rows k - 1, k and k + 1, made as the band
         // reaches them.
         std::vector<std::uint8_t> ring(3 * rowBytes);
-        auto mapped = [&](int k) { return ring.data() + static_cast<std::size_t>(k % 3) * rowBytes; };
-        auto map = [&](int k) { MapPixels(in + static_cast<std::size_t>(k) * rowBytes, mapped(k), w, maps); };
+        auto mapped = [&](int k) {
+            return ring.data() + static_cast<std::size_t>(k % 3) * rowBytes;
+        };
+        auto map = [&](int k) {
+            MapPixels(in + static_cast<std::size_t>(k) * rowBytes, mapped(k), w, maps);
+        };
         if (begin > 0) map(begin - 1);
         map(begin);
         for (int k = begin; k < end; ++k) {
             if (k + 1 < height) map(k + 1);
             tone::SharpenRowOf(tone::NeighbourAbove(k, height) ? mapped(k + 1) : nullptr, mapped(k),
-                               tone::NeighbourBelow(k) ? mapped(k - 1) : nullptr, row.data(), width, 4,
-                               correction.sharpness);
+                               tone::NeighbourBelow(k) ? mapped(k - 1) : nullptr, row.data(), width,
+                               4, correction.sharpness);
             finish(row.data(), k);
         }
     });

@@ -32,7 +32,8 @@ class TDotCorrection {
 public:
     // `work` becomes the corrected `source` turned into dots (grey false) or grey shades
     // (grey true). `work` must not be `source`.
-    void Recompute(const TBitmap& source, const TToneCorrection& correction, bool grey, TBitmap& work);
+    void Recompute(const TBitmap& source, const TToneCorrection& correction, bool grey,
+                   TBitmap& work);
 
 private:
     std::vector<std::uint8_t> levels_;  // the dot brightness of the corrected pixels

@@ -17,9 +17,7 @@ inline std::uint32_t LoadPixel(const std::uint8_t* p) {
     return word;
 }
 
-inline void StorePixel(std::uint8_t* p, std::uint32_t word) {
-    std::memcpy(p, &word, 4);
-}
+inline void StorePixel(std::uint8_t* p, std::uint32_t word) { std::memcpy(p, &word, 4); }
 
 inline std::uint32_t Dot(std::uint32_t pixel, bool white) {
     return (pixel & 0xFF000000u) | (white ? 0x00FFFFFFu : 0);
@@ -69,7 +67,9 @@ void DiffusionWalk(const TBitmap& picture, TBitmap& work, const TDiffusionKernel
     const std::size_t ringRows = static_cast<std::size_t>(ahead) + 1;
     const std::size_t ringWidth = static_cast<std::size_t>(width) + 2 * kMargin;
     std::vector<std::int32_t> ring(ringRows * ringWidth, 0);
-    auto errors = [&](int k) { return ring.data() + (static_cast<std::size_t>(k) % ringRows) * ringWidth + kMargin; };
+    auto errors = [&](int k) {
+        return ring.data() + (static_cast<std::size_t>(k) % ringRows) * ringWidth + kMargin;
+    };
 
     std::vector<int> t(static_cast<std::size_t>(width));
     std::uint8_t* out = work.Bits();

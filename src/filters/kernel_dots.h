@@ -5,17 +5,16 @@
 // outside the picture lost); "the row below" of the kernels' usual drawings is the next
 // memory row, the picture row above.
 
-
 #include "filters/dot_walks.h"
 #include "image/bitmap.h"
 
 namespace pyrolux {
 
 enum class TDotKernel {
-    Atkinson,            // 1/8 to six neighbours: 3/4 of the error passed on
+    Atkinson,           // 1/8 to six neighbours: 3/4 of the error passed on
     JarvisJudiceNinke,  // 48ths over three rows
-    Stucki,              // 42nds over three rows
-    Sierra,              // 32nds over three rows
+    Stucki,             // 42nds over three rows
+    Sierra,             // 32nds over three rows
 };
 
 const TDiffusionKernel& DotKernel(TDotKernel kind);

@@ -6,7 +6,8 @@
 namespace pyrolux {
 
 void Mosaic(TBitmap& picture, int cw, int ch) {
-    if (picture.PixelFormat() != TPixelFormat::pf24bit || picture.Empty() || cw < 1 || ch < 1) return;
+    if (picture.PixelFormat() != TPixelFormat::pf24bit || picture.Empty() || cw < 1 || ch < 1)
+        return;
     const int width = picture.Width();
     const int height = picture.Height();
     for (int bx = 0; bx <= (width - 1) / cw; ++bx) {

@@ -9,7 +9,7 @@ namespace pyrolux {
 
 constexpr std::array<int, 4> kCrossTable2 = {32, 160, 222, 96};
 constexpr std::array<int, 9> kCrossTable3 = {198, 255, 141, 56, 28, 113, 170, 85, 226};
-constexpr std::array<int, 16> kCrossTable4 = {15,  143, 47, 175, 207, 79,  239, 111,
+constexpr std::array<int, 16> kCrossTable4 = {15, 143, 47, 175, 207, 79,  239, 111,
                                               63, 191, 31, 159, 255, 127, 223, 95};
 
 }  // namespace pyrolux

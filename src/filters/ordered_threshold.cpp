@@ -22,7 +22,8 @@ int CrossThreshold(TCrossPattern pattern, int x, int k) {
 
 void OrderedThreshold(const TBitmap& picture, TBitmap& work, TCrossPattern pattern) {
     ThresholdWalk(picture, work, [&](int k, std::span<int> t) {
-        for (std::size_t x = 0; x < t.size(); ++x) t[x] = CrossThreshold(pattern, static_cast<int>(x), k);
+        for (std::size_t x = 0; x < t.size(); ++x)
+            t[x] = CrossThreshold(pattern, static_cast<int>(x), k);
     });
 }
 

@@ -15,7 +15,8 @@ namespace pyrolux {
 // small passes run in one band on the calling thread, where threads would cost more
 // than they save. The bands run at the same time, so the body must not write what
 // another band reads. An exception of a band is rethrown here, after all have ended.
-void ForRowBands(int rows, std::size_t bytesPerRow, const std::function<void(int begin, int end)>& body);
+void ForRowBands(int rows, std::size_t bytesPerRow,
+                 const std::function<void(int begin, int end)>& body);
 
 // How many threads ForRowBands uses at most: the machine's cores, at most 8.
 int RowBandThreads();

@@ -9,7 +9,8 @@ namespace pyrolux {
 namespace {
 
 int Jitter(int v, int r, TRandomGenerator& random) {
-    if (random.Random(2) == 0) return v + static_cast<int>(random.Random(static_cast<std::uint32_t>(r)));
+    if (random.Random(2) == 0)
+        return v + static_cast<int>(random.Random(static_cast<std::uint32_t>(r)));
     return v - static_cast<int>(random.Random(static_cast<std::uint32_t>(r)));
 }
 
@@ -27,15 +28,18 @@ void ScatterPixels(TBitmap& picture, int rx, int ry, TColor background, TRandomG
     for (int y = 0; y < height; ++y) {
         rows[static_cast<std::size_t>(y)] = picture.ScanLine(y);
         from[static_cast<std::size_t>(y)] = copy.ScanLine(y);
-        for (int x = 0; x < width; ++x) std::memcpy(rows[static_cast<std::size_t>(y)] + 3 * x, fill, 3);
+        for (int x = 0; x < width; ++x)
+            std::memcpy(rows[static_cast<std::size_t>(y)] + 3 * x, fill, 3);
     }
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int nx = Jitter(x, rx, random);
             const int ny = Jitter(y, ry, random);
             if (nx < 0 || nx >= width - 1 || ny < 0 || ny >= height - 1) continue;
-            std::memcpy(rows[static_cast<std::size_t>(y)] + 3 * x, from[static_cast<std::size_t>(ny)] + 3 * nx, 3);
-            std::memcpy(rows[static_cast<std::size_t>(ny)] + 3 * nx, from[static_cast<std::size_t>(y)] + 3 * x, 3);
+            std::memcpy(rows[static_cast<std::size_t>(y)] + 3 * x,
+                        from[static_cast<std::size_t>(ny)] + 3 * nx, 3);
+            std::memcpy(rows[static_cast<std::size_t>(ny)] + 3 * nx,
+                        from[static_cast<std::size_t>(y)] + 3 * x, 3);
         }
 }
 

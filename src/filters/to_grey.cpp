@@ -19,7 +19,8 @@ std::uint8_t GreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue) 
 void GreyRows(std::uint8_t* bits, std::size_t rowBytes, int width, int stride, int begin, int end) {
     for (int k = begin; k < end; ++k) {
         std::uint8_t* p = bits + static_cast<std::size_t>(k) * rowBytes;
-        for (int x = 0; x < width; ++x, p += stride) p[0] = p[1] = p[2] = GreyLevel(p[2], p[1], p[0]);
+        for (int x = 0; x < width; ++x, p += stride)
+            p[0] = p[1] = p[2] = GreyLevel(p[2], p[1], p[0]);
     }
 }
 

@@ -35,7 +35,8 @@ inline void SharpenPixel(const std::uint8_t* up, const std::uint8_t* row, const 
 // count.
 template <bool Up, bool Down>
 void SharpenInterior(const std::uint8_t* up, const std::uint8_t* row, const std::uint8_t* down,
-                     std::uint8_t* out, std::size_t begin, std::size_t end, std::size_t stride, int amount) {
+                     std::uint8_t* out, std::size_t begin, std::size_t end, std::size_t stride,
+                     int amount) {
     for (std::size_t i = begin; i < end; ++i) {
         const int c = row[i];
         const int ul = Up ? up[i - stride] : c;
@@ -91,7 +92,8 @@ int MeanAfter(const std::array<std::uint64_t, 256>& histogram, const ByteMap& ma
 
 void SharpenRowOf(const std::uint8_t* up, const std::uint8_t* row, const std::uint8_t* down,
                   std::uint8_t* out, int width, int stride, int amount) {
-    for (int x = 0; x < std::min(width, 2); ++x) SharpenPixel(up, row, down, out, x, width, stride, amount);
+    for (int x = 0; x < std::min(width, 2); ++x)
+        SharpenPixel(up, row, down, out, x, width, stride, amount);
     if (width - 1 >= 2) {
         const std::size_t s = static_cast<std::size_t>(stride);
         const std::size_t begin = 2 * s;
@@ -114,7 +116,8 @@ void SharpenRow(const std::uint8_t* in, std::uint8_t* out, std::size_t rowBytes,
 void SharpenRows(const std::uint8_t* in, std::uint8_t* out, std::size_t rowBytes, int width,
                  int height, int stride, int amount, int begin, int end) {
     for (int k = begin; k < end; ++k)
-        SharpenRow(in, out + static_cast<std::size_t>(k) * rowBytes, rowBytes, width, height, stride, amount, k);
+        SharpenRow(in, out + static_cast<std::size_t>(k) * rowBytes, rowBytes, width, height,
+                   stride, amount, k);
 }
 
 }  // namespace pyrolux::tone

@@ -12,13 +12,11 @@ namespace pyrolux {
 
 namespace {
 
-int Sign(long long v) {
-    return (v > 0) - (v < 0);
-}
+int Sign(long long v) { return (v > 0) - (v < 0); }
 
 int Clamped(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The corners the handles sit on, in handle order.
@@ -49,7 +47,8 @@ void TBoundingRectangle::DrawHandles(TCanvas& canvas, TColor penColor, int halfS
     canvas.Pen.Width = 1;
     canvas.Brush.Color = brushColor;
     canvas.Brush.Style = TBrushStyle::bsSolid;
-    for (const TPoint centre : HandleCentres(*this)) canvas.Rectangle(HandleSquare(centre, halfSize));
+    for (const TPoint centre : HandleCentres(*this))
+        canvas.Rectangle(HandleSquare(centre, halfSize));
 }
 
 int TBoundingRectangle::HandleAt(int x, int y, int halfSize) const {
@@ -80,9 +79,7 @@ void TRoundRectangleNode::Draw(TCanvas& canvas, int inflation) {
     canvas.RoundRect(r.Left, r.Top, r.Right, r.Bottom, CornerRadius, CornerRadius);
 }
 
-void TEllipseNode::Draw(TCanvas& canvas, int inflation) {
-    canvas.Ellipse(DrawBounds(inflation));
-}
+void TEllipseNode::Draw(TCanvas& canvas, int inflation) { canvas.Ellipse(DrawBounds(inflation)); }
 
 int TVectorGraphicsList::Add(std::unique_ptr<TVectorGraphicsNode> shape) {
     shapes_.push_back(std::move(shape));

@@ -16,8 +16,8 @@ namespace pyrolux {
 namespace {
 
 int Clamped(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Gives the picture the size and format, keeping its raster when it has them already
@@ -28,15 +28,13 @@ void Prepare(TBitmap& bitmap, int width, int height, TPixelFormat format) {
 }
 
 // Step 1: the list with the frame's one shape, made anew.
-const TBoundingRectangle& MakeFrameShape(TVectorGraphicsList& list, int width, int height,
-                                         int band, TVignetteShape choice) {
+const TBoundingRectangle& MakeFrameShape(TVectorGraphicsList& list, int width, int height, int band,
+                                         TVignetteShape choice) {
     list.Clear();
     list.SelectedIndex = -1;
     std::unique_ptr<TBoundingRectangle> shape;
-    if (choice.Rectangular)
-        shape = std::make_unique<TRoundRectangleNode>(0, false);
-    else
-        shape = std::make_unique<TEllipseNode>(0, false);
+    if (choice.Rectangular) shape = std::make_unique<TRoundRectangleNode>(0, false);
+    else shape = std::make_unique<TEllipseNode>(0, false);
     shape->Step = 1;
     shape->TopLeft = {band, band};
     shape->BottomRight = {Clamped(static_cast<long long>(width) - band),
@@ -59,10 +57,10 @@ std::uint8_t* PlaneRow(std::uint8_t* plane, int width, int y) {
 // sum of its eight neighbours other than the left one can be added up for a whole chunk
 // of a row at once, and only the left neighbour chains each pixel to the one before.
 // That chain is what takes the time, so rows are blurred in groups of kLanes rows, each
-// row two chunks behind the row above it: at step s row k of a group blurs chunk s - 2k. Its sums then need the row above up to one column past the chunk,
-// which that row finished a step earlier, and read the row below only from the chunk's
-// first column minus one on, which that row reaches two steps later. The kLanes chains
-// of a step are independent and run interleaved.
+// row two chunks behind the row above it: at step s row k of a group blurs chunk s - 2k. Its sums
+// then need the row above up to one column past the chunk, which that row finished a step earlier,
+// and read the row below only from the chunk's first column minus one on, which that row reaches
+// two steps later. The kLanes chains of a step are independent and run interleaved.
 constexpr int kLanes = 4;
 constexpr int kChunk = 128;
 
@@ -205,7 +203,8 @@ void ComposeRow(const std::uint8_t* __restrict plane, const std::uint8_t* __rest
     if (copy24) {
         picture24 = copy24;
         if (source32) {
-            for (std::size_t x = 0; x < last; ++x) StoreWord(copy24, 3 * x, LoadWord(source, 4 * x));
+            for (std::size_t x = 0; x < last; ++x)
+                StoreWord(copy24, 3 * x, LoadWord(source, 4 * x));
             store3(copy24, last, LoadWord(source, 4 * last));
         } else {
             std::memcpy(copy24, source, 3 * n);
@@ -223,15 +222,15 @@ void ComposeRow(const std::uint8_t* __restrict plane, const std::uint8_t* __rest
         const auto q = static_cast<std::uint16_t>(p + 1 + (p >> 8));
         result[i] = static_cast<std::uint8_t>(255 - m + (q >> 8));
     }
-    for (std::size_t x = 0; x < last; ++x) StoreWord(work, 4 * x, LoadWord(result, 3 * x) & 0xFFFFFFu);
+    for (std::size_t x = 0; x < last; ++x)
+        StoreWord(work, 4 * x, LoadWord(result, 3 * x) & 0xFFFFFFu);
     const std::uint8_t* r = result + 3 * last;
     StoreWord(work, 4 * last, RGBColor(r[0], r[1], r[2]));
 }
 
 }  // namespace
 
-TVignetteState::TVignetteState()
-    : scratch_{&own_[0], &own_[1], &own_[2], &own_[3]} {}
+TVignetteState::TVignetteState() : scratch_{&own_[0], &own_[1], &own_[2], &own_[3]} {}
 
 TVignetteState::TVignetteState(TBitmap& scratch1, TBitmap& scratch2, TBitmap& scratch3,
                                TBitmap& scratch4)
@@ -283,9 +282,9 @@ void BuildVignetteMask(std::uint8_t* mask, int width, int height, const TBoundin
     // The pixels of row y that shape n covers, clipped to the picture.
     auto spanOf = [&](int n, int y) {
         const TRect& r = bounds[static_cast<std::size_t>(n)];
-        auto [left, right] = rectangular
-                                 ? RoundRectRowSpan(r.Left, r.Top, r.Right, r.Bottom, radius, radius, y)
-                                 : EllipseRowSpan(r.Left, r.Top, r.Right, r.Bottom, y);
+        auto [left, right] =
+            rectangular ? RoundRectRowSpan(r.Left, r.Top, r.Right, r.Bottom, radius, radius, y)
+                        : EllipseRowSpan(r.Left, r.Top, r.Right, r.Bottom, y);
         return std::pair<int, int>(std::max(left, 0), std::min(right, width));
     };
     auto fill = [](std::uint8_t* row, int from, int to, std::uint8_t value) {
@@ -339,13 +338,15 @@ void BlurVignetteMask(std::uint8_t* mask, int width, int height, int threads) {
     threads = std::max(1, std::min(threads, groups));
     if (threads == 1) {
         for (int g = 0; g < groups; ++g)
-            BlurGroup(plane, 1 + g * kLanes, lanesOf(g), [](int) {}, [](int) {});
+            BlurGroup(
+                plane, 1 + g * kLanes, lanesOf(g), [](int) {}, [](int) {});
         return;
     }
     // A wavefront of groups: each thread takes the next group, and the group's first
     // row blurs chunk c once the last row of the group above has finished chunk c + 1
     // (or its last chunk), as the rows inside a group wait for each other.
-    const std::unique_ptr<GroupProgress[]> progress(new GroupProgress[static_cast<std::size_t>(groups)]);
+    const std::unique_ptr<GroupProgress[]> progress(
+        new GroupProgress[static_cast<std::size_t>(groups)]);
     std::atomic<int> nextGroup{0};
     RunThreads(threads, [&](int) {
         for (int g; (g = nextGroup.fetch_add(1, std::memory_order_relaxed)) < groups;) {
@@ -376,8 +377,8 @@ void ApplyVignette(const TBitmap& picture, int band, TVignetteShape choice, TVig
     // A picture that is neither 24- nor 32-bit, or that is also the work picture, is
     // read from its 24-bit copy, made first.
     const TPixelFormat format = picture.PixelFormat();
-    const bool direct = &picture != &work && (format == TPixelFormat::pf24bit ||
-                                              format == TPixelFormat::pf32bit);
+    const bool direct =
+        &picture != &work && (format == TPixelFormat::pf24bit || format == TPixelFormat::pf32bit);
     if (!direct) {
         copy24 = picture;
         copy24.SetPixelFormat(TPixelFormat::pf24bit);

@@ -10,8 +10,8 @@ namespace {
 // One coordinate of a frame corner: zero, or plus or minus a size (W, H or their
 // halves).
 struct Term {
-    int sign;        // -1, 0 or +1
-    bool alongX;     // the size is W (or W/2), else H (or H/2)
+    int sign;     // -1, 0 or +1
+    bool alongX;  // the size is W (or W/2), else H (or H/2)
 };
 
 using Corner = std::array<Term, 2>;

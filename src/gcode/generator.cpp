@@ -64,9 +64,13 @@ private:
 // The calls of one generation into the script and out to the file.
 class Scan {
 public:
-    Scan(ScriptHost& host, GcodeOutputFile& out, TQuickPixels& pixels,
-         GenerationObserver& observer, KeepAliveTicker& ticker, bool sixteenBit)
-        : host_(host), out_(out), pixels_(pixels), observer_(observer), ticker_(ticker),
+    Scan(ScriptHost& host, GcodeOutputFile& out, TQuickPixels& pixels, GenerationObserver& observer,
+         KeepAliveTicker& ticker, bool sixteenBit)
+        : host_(host),
+          out_(out),
+          pixels_(pixels),
+          observer_(observer),
+          ticker_(ticker),
           sixteenBit_(sixteenBit) {}
 
     std::int64_t Points() const { return points_; }
@@ -162,9 +166,9 @@ private:
 
 // Writes the program into the file and names it; returns the point count.
 std::int64_t WriteProgram(const GcodeJob& job, const PictureGeometry& g,
-                          const PostprocessorSettings& settings, const std::filesystem::path& target,
-                          TQuickPixels& pixels, ScriptHost& host, GenerationObserver& observer,
-                          const TClock& clock) {
+                          const PostprocessorSettings& settings,
+                          const std::filesystem::path& target, TQuickPixels& pixels,
+                          ScriptHost& host, GenerationObserver& observer, const TClock& clock) {
     GcodeOutputFile out(target);
     ProgressScope progress(observer, g.h - 1);
     KeepAliveTicker ticker(observer, clock);
@@ -247,12 +251,13 @@ GenerationResult GenerateGcode(const GcodeJob& job, const std::filesystem::path&
         result.settings = EvaluatePostprocessorSettings(host);
         CheckFileExtension(result.settings.fileExtension);
 
-        const std::optional<std::filesystem::path> target = observer.ChooseOutputFile(result.settings);
+        const std::optional<std::filesystem::path> target =
+            observer.ChooseOutputFile(result.settings);
         if (!target) return result;
 
         const std::uint64_t start = clock.TickCount();
-        result.pointCount =
-            WriteProgram(job, g, result.settings, *target, pictures.sourcePixels, host, observer, clock);
+        result.pointCount = WriteProgram(job, g, result.settings, *target, pictures.sourcePixels,
+                                         host, observer, clock);
         const std::uint64_t elapsed = clock.TickCount() - start;
 
         result.outcome = GenerationOutcome::Written;

@@ -15,9 +15,7 @@ std::string ErrorText(const std::exception& error) {
     return text;
 }
 
-void ScriptControlHost::SetLanguage(std::string_view language) {
-    control_.SetLanguage(language);
-}
+void ScriptControlHost::SetLanguage(std::string_view language) { control_.SetLanguage(language); }
 
 void ScriptControlHost::AddCode(std::string_view code) {
     try {

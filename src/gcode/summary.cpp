@@ -1,12 +1,13 @@
 #include "gcode/summary.h"
 
-#include "core/text_encoding.h"
 #include <algorithm>
 #include <cmath>
+#include "core/text_encoding.h"
 
 namespace pyrolux {
 
-std::filesystem::path OutputPathFor(const std::filesystem::path& chosen, std::string_view extension) {
+std::filesystem::path OutputPathFor(const std::filesystem::path& chosen,
+                                    std::string_view extension) {
     std::string name = chosen.native();
     name += '.';
     name += extension;

@@ -13,7 +13,8 @@ namespace pyrolux {
 // The file a generation writes for the name chosen in the save dialog: the name, ".",
 // and the script's extension, appended even when the name already ends with it
 // (job.nc with the extension nc gives job.nc.nc).
-std::filesystem::path OutputPathFor(const std::filesystem::path& chosen, std::string_view extension);
+std::filesystem::path OutputPathFor(const std::filesystem::path& chosen,
+                                    std::string_view extension);
 
 struct ElapsedTime {
     std::int64_t minutes = 0;
@@ -25,10 +26,10 @@ struct ElapsedTime {
 ElapsedTime SplitElapsed(std::int64_t milliseconds);
 
 struct GenerationSummary {
-    std::string fileName;       // the output file's name without its folder
+    std::string fileName;  // the output file's name without its folder
     std::int64_t elapsedMs = 0;
-    std::int64_t points = 0;    // see GenerationResult::points
-    int width = 0;              // the picture in pixels
+    std::int64_t points = 0;  // see GenerationResult::points
+    int width = 0;            // the picture in pixels
     int height = 0;
 };
 

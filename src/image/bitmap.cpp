@@ -13,18 +13,10 @@ namespace pyrolux {
 TSectionHeader HeaderForFormat(TPixelFormat format) {
     TSectionHeader h;
     switch (format) {
-        case TPixelFormat::pf1bit:
-            h.bitCount = 1;
-            break;
-        case TPixelFormat::pf4bit:
-            h.bitCount = 4;
-            break;
-        case TPixelFormat::pf8bit:
-            h.bitCount = 8;
-            break;
-        case TPixelFormat::pf15bit:
-            h.bitCount = 16;
-            break;
+        case TPixelFormat::pf1bit: h.bitCount = 1; break;
+        case TPixelFormat::pf4bit: h.bitCount = 4; break;
+        case TPixelFormat::pf8bit: h.bitCount = 8; break;
+        case TPixelFormat::pf15bit: h.bitCount = 16; break;
         case TPixelFormat::pf16bit:
             h.bitCount = 16;
             h.compression = BI_BITFIELDS;
@@ -32,15 +24,10 @@ TSectionHeader HeaderForFormat(TPixelFormat format) {
             h.greenMask = 0x07E0;
             h.blueMask = 0x001F;
             break;
-        case TPixelFormat::pf24bit:
-            h.bitCount = 24;
-            break;
-        case TPixelFormat::pf32bit:
-            h.bitCount = 32;
-            break;
+        case TPixelFormat::pf24bit: h.bitCount = 24; break;
+        case TPixelFormat::pf32bit: h.bitCount = 32; break;
         case TPixelFormat::pfDevice:
-        case TPixelFormat::pfCustom:
-            throw Error("Invalid pixel format");
+        case TPixelFormat::pfCustom: throw Error("Invalid pixel format");
     }
     return h;
 }
@@ -79,8 +66,7 @@ void FillWhiteAndCopy(TBitmap& picture, const TBitmap& old) {
         std::uint32_t all = 0x00FFFFFF;
         if (header.compression == BI_BITFIELDS)
             all = header.redMask | header.greenMask | header.blueMask;
-        else if (bpp == 16)
-            all = 0x7FFF;
+        else if (bpp == 16) all = 0x7FFF;
         const std::size_t step = static_cast<std::size_t>(bpp / 8);
         for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x)
             for (std::size_t b = 0; b < step; ++b)

@@ -56,15 +56,9 @@ constexpr TColor clBlue = 0xFF0000;
 // The menu colour of the window system, used as the view's background.
 constexpr TColor clMenu = 0xF0F0F0;
 
-constexpr std::uint8_t RedOf(TColor c) {
-    return static_cast<std::uint8_t>(c & 0xFF);
-}
-constexpr std::uint8_t GreenOf(TColor c) {
-    return static_cast<std::uint8_t>((c >> 8) & 0xFF);
-}
-constexpr std::uint8_t BlueOf(TColor c) {
-    return static_cast<std::uint8_t>((c >> 16) & 0xFF);
-}
+constexpr std::uint8_t RedOf(TColor c) { return static_cast<std::uint8_t>(c & 0xFF); }
+constexpr std::uint8_t GreenOf(TColor c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
+constexpr std::uint8_t BlueOf(TColor c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
 constexpr TColor RGBColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
 }

@@ -58,12 +58,9 @@ void Order(int& a, int& b) {
 
 int TCanvas::DrawingBytes() const {
     switch (bitmap_.PixelFormat()) {
-        case TPixelFormat::pf24bit:
-            return 3;
-        case TPixelFormat::pf32bit:
-            return 4;
-        default:
-            throw Error("Drawing needs a 24- or 32-bit picture");
+        case TPixelFormat::pf24bit: return 3;
+        case TPixelFormat::pf32bit: return 4;
+        default: throw Error("Drawing needs a 24- or 32-bit picture");
     }
 }
 
@@ -172,19 +169,15 @@ void TCanvas::DrawLine(int x1, int y1, int x2, int y2) {
         long long a = lo, b = hi + 1;  // first step not below
         while (a < b) {
             const long long mid = a + (b - a) / 2;
-            if (minorBelow(mid))
-                a = mid + 1;
-            else
-                b = mid;
+            if (minorBelow(mid)) a = mid + 1;
+            else b = mid;
         }
         lo = a;
         a = lo, b = hi + 1;  // first step above
         while (a < b) {
             const long long mid = a + (b - a) / 2;
-            if (minorAbove(mid))
-                b = mid;
-            else
-                a = mid + 1;
+            if (minorAbove(mid)) b = mid;
+            else a = mid + 1;
         }
         hi = a - 1;
     }

@@ -28,8 +28,8 @@
 
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include <QFont>
 

@@ -17,9 +17,7 @@ __extension__ typedef __int128 Int128;
 
 // The length from `from` to `to` in 64 bits: the difference of two ints need not fit
 // an int.
-long long Length(int from, int to) {
-    return static_cast<long long>(to) - from;
-}
+long long Length(int from, int to) { return static_cast<long long>(to) - from; }
 
 // The source index that destination index i of n takes from a source range of m:
 // the one under the centre of the destination pixel (i itself when n = m).

@@ -31,9 +31,7 @@ const QPaintDevice* MetricsDevice() {
     return &image;
 }
 
-QFontMetrics Metrics(const QFont& font) {
-    return QFontMetrics(DrawingFont(font), MetricsDevice());
-}
+QFontMetrics Metrics(const QFont& font) { return QFontMetrics(DrawingFont(font), MetricsDevice()); }
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -69,9 +67,7 @@ int TCanvas::TextWidth(std::string_view text) const {
     return Metrics(Font.Font).horizontalAdvance(FromUtf8(text));
 }
 
-int TCanvas::TextHeight(std::string_view text) const {
-    return TextExtent(text).cy;
-}
+int TCanvas::TextHeight(std::string_view text) const { return TextExtent(text).cy; }
 
 TSize TCanvas::TextExtent(std::string_view text) const {
     const QFontMetrics metrics = Metrics(Font.Font);
@@ -115,10 +111,8 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
         for (int column = 0; column < image.width(); ++column) {
             const QRgb mark = line[column];
-            if (qRed(mark) >= 128)
-                Plot(area.x() + column, area.y() + row, Font.Color);
-            else if (qBlue(mark) >= 128)
-                Plot(area.x() + column, area.y() + row, Brush.Color);
+            if (qRed(mark) >= 128) Plot(area.x() + column, area.y() + row, Font.Color);
+            else if (qBlue(mark) >= 128) Plot(area.x() + column, area.y() + row, Brush.Color);
         }
     }
 }

@@ -42,10 +42,8 @@ int ExifOrientation(std::span<const std::uint8_t> app1) {
     const std::span<const std::uint8_t> tiff = app1.subspan(kExifHeader.size());
     if (tiff.size() < 8) return 1;
     bool little = false;
-    if (tiff[0] == 'I' && tiff[1] == 'I')
-        little = true;
-    else if (!(tiff[0] == 'M' && tiff[1] == 'M'))
-        return 1;
+    if (tiff[0] == 'I' && tiff[1] == 'I') little = true;
+    else if (!(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
     const TiffReader read(tiff, little);
     if (read.U16(2) != 42) return 1;
 

@@ -28,9 +28,7 @@ std::vector<std::uint8_t*> RowTable(TBitmap& bitmap) {
     return rows;
 }
 
-inline void Copy3(std::uint8_t* dst, const std::uint8_t* src) {
-    std::memcpy(dst, src, kPixel);
-}
+inline void Copy3(std::uint8_t* dst, const std::uint8_t* src) { std::memcpy(dst, src, kPixel); }
 
 inline void Swap3(std::uint8_t* a, std::uint8_t* b) {
     std::uint8_t t[kPixel];
@@ -117,9 +115,7 @@ void QuarterTurn(TBitmap& bitmap, bool clockwise) {
 
 // Nearest integer, halves to even (the default rounding mode, which the program never
 // changes).
-inline long long Nearest(long double v) {
-    return std::llrint(v);
-}
+inline long long Nearest(long double v) { return std::llrint(v); }
 
 // Any angle: the four corners turned about (0, 0) give the new size; each destination
 // pixel takes the source pixel found by the inverse turn, rounded to the nearest one, or
@@ -173,8 +169,7 @@ void GeneralRotation(TBitmap& bitmap, TColor background, double angle) {
             if (sx >= 0 && sx < w && sy >= 0 && sy < h)
                 Copy3(d,
                       source[static_cast<std::size_t>(sy)] + static_cast<std::size_t>(sx) * kPixel);
-            else
-                Copy3(d, fill);
+            else Copy3(d, fill);
         }
     }
     bitmap.Swap(turned);
@@ -185,10 +180,8 @@ void GeneralRotation(TBitmap& bitmap, TColor background, double angle) {
 void MirrorBitmap(TBitmap& bitmap, TMirrorDirection direction) {
     bitmap.SetPixelFormat(TPixelFormat::pf24bit);
     if (bitmap.Empty()) return;
-    if (direction == TMirrorDirection::LeftRight)
-        MirrorLeftRight(bitmap);
-    else
-        MirrorTopBottom(bitmap);
+    if (direction == TMirrorDirection::LeftRight) MirrorLeftRight(bitmap);
+    else MirrorTopBottom(bitmap);
 }
 
 void RotateBitmap(TBitmap& bitmap, TColor background, double angle) {

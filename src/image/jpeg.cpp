@@ -58,7 +58,8 @@ struct Placement {
 Placement PlacementFor(int orientation, const TBitmap& upright, std::ptrdiff_t width,
                        std::ptrdiff_t height) {
     // (row, column) in the upright picture, row 0 at the top.
-    auto cell = [&](std::ptrdiff_t x, std::ptrdiff_t y) -> std::pair<std::ptrdiff_t, std::ptrdiff_t> {
+    auto cell = [&](std::ptrdiff_t x,
+                    std::ptrdiff_t y) -> std::pair<std::ptrdiff_t, std::ptrdiff_t> {
         switch (orientation) {
             case 2: return {y, width - 1 - x};
             case 3: return {height - 1 - y, width - 1 - x};
@@ -93,7 +94,8 @@ void PlaceRows(const std::uint8_t* strip, std::size_t stripRow, int components, 
             const std::uint8_t* src = strip + j * stripRow;
             std::uint8_t* dst = first + static_cast<std::ptrdiff_t>(j) * p.yStep;
             for (JDIMENSION x = x0; x < x1; ++x)
-                convert(src + static_cast<std::size_t>(x) * components, dst + static_cast<std::ptrdiff_t>(x) * p.xStep);
+                convert(src + static_cast<std::size_t>(x) * components,
+                        dst + static_cast<std::ptrdiff_t>(x) * p.xStep);
         }
     }
 }
@@ -180,7 +182,8 @@ TBitmap Decode(std::span<const std::uint8_t> data, std::int64_t maxPixels, PickD
     // straight into the picture; the others pass through a strip of a few rows, from
     // which only blue, green and red are copied: the picture's fourth bytes stay 0.
     const bool direct = !cmyk && p.xStep == 4;
-    const std::size_t stripRow = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
+    const std::size_t stripRow =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
     std::vector<std::uint8_t> strip(direct ? 0 : stripRow * kBatchRows);
     // Adobe's CMYK files store the components inverted (255 = no ink).
     const std::uint8_t flip = cinfo.saw_Adobe_marker ? 0x00 : 0xFF;
@@ -191,12 +194,14 @@ TBitmap Decode(std::span<const std::uint8_t> data, std::int64_t maxPixels, PickD
         const JDIMENSION want = std::min(kBatchRows, height - y);
         std::uint8_t* const first = bits + p.origin + static_cast<std::ptrdiff_t>(y) * p.yStep;
         for (JDIMENSION j = 0; j < want; ++j)
-            rows[j] = direct ? first + static_cast<std::ptrdiff_t>(j) * p.yStep : strip.data() + j * stripRow;
+            rows[j] = direct ? first + static_cast<std::ptrdiff_t>(j) * p.yStep
+                             : strip.data() + j * stripRow;
         // libjpeg hands out a row group or so a call; the batch is filled in full.
         JDIMENSION got = 0;
         while (got < want) {
             JDIMENSION lines = 0;
-            decoder.Check(JpegReadScanlines(decoder.session(), rows.data() + got, want - got, lines));
+            decoder.Check(
+                JpegReadScanlines(decoder.session(), rows.data() + got, want - got, lines));
             if (lines == 0) throw Error("Premature end of JPEG file");  // never with memory input
             // Cleared while the rows just decoded are still in the cache.
             if (direct) ClearFourthBytes(rows.data() + got, lines, width);

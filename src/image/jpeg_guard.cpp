@@ -8,7 +8,9 @@ namespace pyrolux {
 
 namespace {
 
-TJpegSession& SessionOf(j_common_ptr cinfo) { return *static_cast<TJpegSession*>(cinfo->client_data); }
+TJpegSession& SessionOf(j_common_ptr cinfo) {
+    return *static_cast<TJpegSession*>(cinfo->client_data);
+}
 
 [[noreturn]] void JumpBack(j_common_ptr cinfo) {
     TJpegSession& session = SessionOf(cinfo);

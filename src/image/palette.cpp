@@ -87,12 +87,8 @@ bool SamePalette(const std::vector<TRGBQuad>& a, const std::vector<TRGBQuad>& b)
 }
 
 // Least and greatest distance along one axis from a value to the range lo..hi.
-int AxisMin(int v, int lo, int hi) {
-    return v < lo ? lo - v : (v > hi ? v - hi : 0);
-}
-int AxisMax(int v, int lo, int hi) {
-    return std::max(std::abs(v - lo), std::abs(v - hi));
-}
+int AxisMin(int v, int lo, int hi) { return v < lo ? lo - v : (v > hi ? v - hi : 0); }
+int AxisMax(int v, int lo, int hi) { return std::max(std::abs(v - lo), std::abs(v - hi)); }
 
 }  // namespace
 
@@ -119,14 +115,10 @@ const std::vector<TRGBQuad>& MonochromePalette() {
 const std::vector<TRGBQuad>& DefaultPaletteFor(TPixelFormat format) {
     static const std::vector<TRGBQuad> none;
     switch (format) {
-        case TPixelFormat::pf1bit:
-            return MonochromePalette();
-        case TPixelFormat::pf4bit:
-            return Palette16();
-        case TPixelFormat::pf8bit:
-            return HalftonePalette();
-        default:
-            return none;
+        case TPixelFormat::pf1bit: return MonochromePalette();
+        case TPixelFormat::pf4bit: return Palette16();
+        case TPixelFormat::pf8bit: return HalftonePalette();
+        default: return none;
     }
 }
 

@@ -40,9 +40,7 @@ void StoreWord16(std::uint8_t* p, std::uint32_t v) {
     p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-void StoreWord32(std::uint8_t* p, std::uint32_t v) {
-    std::memcpy(p, &v, 4);
-}
+void StoreWord32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 
 // Stores one decoded pixel in 3 or 4 bytes.
 void Put(std::uint8_t* out, int outBytes, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
@@ -52,9 +50,7 @@ void Put(std::uint8_t* out, int outBytes, std::uint8_t b, std::uint8_t g, std::u
     if (outBytes == 4) out[3] = 0;
 }
 
-[[noreturn]] void NotSupported() {
-    throw Error("Bitmap format is not supported");
-}
+[[noreturn]] void NotSupported() { throw Error("Bitmap format is not supported"); }
 
 }  // namespace
 
@@ -99,29 +95,14 @@ TRowCodec::TRowCodec(const TBitmap& bitmap)
 TRowCodec::TRowCodec(TPixelFormat format, const TSectionHeader& header,
                      const std::vector<TRGBQuad>& palette) {
     switch (format) {
-        case TPixelFormat::pf1bit:
-            kind_ = Kind::Palette1;
-            break;
-        case TPixelFormat::pf4bit:
-            kind_ = Kind::Palette4;
-            break;
-        case TPixelFormat::pf8bit:
-            kind_ = Kind::Palette8;
-            break;
-        case TPixelFormat::pf15bit:
-            kind_ = Kind::Words555;
-            break;
-        case TPixelFormat::pf16bit:
-            kind_ = Kind::Words565;
-            break;
-        case TPixelFormat::pf24bit:
-            kind_ = Kind::Bgr24;
-            break;
-        case TPixelFormat::pf32bit:
-            kind_ = Kind::Bgrx32;
-            break;
-        case TPixelFormat::pfDevice:
-            NotSupported();
+        case TPixelFormat::pf1bit: kind_ = Kind::Palette1; break;
+        case TPixelFormat::pf4bit: kind_ = Kind::Palette4; break;
+        case TPixelFormat::pf8bit: kind_ = Kind::Palette8; break;
+        case TPixelFormat::pf15bit: kind_ = Kind::Words555; break;
+        case TPixelFormat::pf16bit: kind_ = Kind::Words565; break;
+        case TPixelFormat::pf24bit: kind_ = Kind::Bgr24; break;
+        case TPixelFormat::pf32bit: kind_ = Kind::Bgrx32; break;
+        case TPixelFormat::pfDevice: NotSupported();
         case TPixelFormat::pfCustom:
             if (header.bitCount == 16 && header.compression == BI_RGB) {
                 kind_ = Kind::Words555;
@@ -291,15 +272,11 @@ void TRowCodec::Encode(const std::uint8_t* bgr, int x, int count, std::uint8_t* 
                 const std::uint8_t* c = bgr + 3 * i;
                 const std::uint32_t w =
                     blue_.Encode(c[0]) | green_.Encode(c[1]) | red_.Encode(c[2]);
-                if (kind_ == Kind::Fields16)
-                    StoreWord16(row + 2 * (x0 + i), w);
-                else
-                    StoreWord32(row + 4 * (x0 + i), w);
+                if (kind_ == Kind::Fields16) StoreWord16(row + 2 * (x0 + i), w);
+                else StoreWord32(row + 4 * (x0 + i), w);
             }
             break;
-        case Kind::Bgr24:
-            std::memcpy(row + 3 * x0, bgr, 3 * n);
-            break;
+        case Kind::Bgr24: std::memcpy(row + 3 * x0, bgr, 3 * n); break;
         case Kind::Bgrx32:
             for (std::size_t i = 0; i < n; ++i)
                 Put(row + 4 * (x0 + i), 4, bgr[3 * i], bgr[3 * i + 1], bgr[3 * i + 2]);

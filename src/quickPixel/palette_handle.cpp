@@ -16,8 +16,6 @@ TPaletteHandle::TPaletteHandle(const TLogPalette& palette) {
     ++alive_;
 }
 
-TPaletteHandle::~TPaletteHandle() {
-    --alive_;
-}
+TPaletteHandle::~TPaletteHandle() { --alive_; }
 
 }  // namespace pyrolux

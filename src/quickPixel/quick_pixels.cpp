@@ -24,12 +24,8 @@ inline void StoreWord(std::uint8_t* p, unsigned word) {
 }
 
 // A 5-bit or 6-bit component widened to 8 bits by repeating its top bits below it.
-inline unsigned Widen5(unsigned v) {
-    return (v << 3) | (v >> 2);
-}
-inline unsigned Widen6(unsigned v) {
-    return (v << 2) | (v >> 4);
-}
+inline unsigned Widen5(unsigned v) { return (v << 3) | (v >> 2); }
+inline unsigned Widen6(unsigned v) { return (v << 2) | (v >> 4); }
 
 inline TColor EntryColor(const TPaletteEntry& e) {
     return static_cast<TColor>(e.peRed) | (static_cast<TColor>(e.peGreen) << 8) |
@@ -157,24 +153,15 @@ int CustomDepth(const TSectionHeader& h) {
 
 int DepthOf(const TBitmap& bitmap) {
     switch (bitmap.PixelFormat()) {
-        case TPixelFormat::pf1bit:
-            return 1;
-        case TPixelFormat::pf4bit:
-            return 4;
-        case TPixelFormat::pf8bit:
-            return 8;
-        case TPixelFormat::pf15bit:
-            return 15;
-        case TPixelFormat::pf16bit:
-            return 16;
-        case TPixelFormat::pf24bit:
-            return 24;
-        case TPixelFormat::pf32bit:
-            return 32;
-        case TPixelFormat::pfCustom:
-            return CustomDepth(bitmap.SectionHeader());
-        case TPixelFormat::pfDevice:
-            return 0;
+        case TPixelFormat::pf1bit: return 1;
+        case TPixelFormat::pf4bit: return 4;
+        case TPixelFormat::pf8bit: return 8;
+        case TPixelFormat::pf15bit: return 15;
+        case TPixelFormat::pf16bit: return 16;
+        case TPixelFormat::pf24bit: return 24;
+        case TPixelFormat::pf32bit: return 32;
+        case TPixelFormat::pfCustom: return CustomDepth(bitmap.SectionHeader());
+        case TPixelFormat::pfDevice: return 0;
     }
     return 0;
 }

@@ -46,7 +46,8 @@ void TEraserTool::Dab(TToolSurface& surface, TPoint at) {
     surface.RedrawView();
 }
 
-std::string EraserRadiusLabel(int radius, const std::string& eraserText, const std::string& unitWord) {
+std::string EraserRadiusLabel(int radius, const std::string& eraserText,
+                              const std::string& unitWord) {
     if (!eraserText.empty()) return eraserText + ": " + IntToStr(radius) + unitWord;
     return "Размер (радиус): " + IntToStr(radius) + RussianDots(radius);
 }

@@ -50,7 +50,8 @@ std::int64_t MillimetresToDots(long double mm, long double dotSize) {
 }
 
 void CheckPictureSize(std::int64_t width, std::int64_t height) {
-    if (width < 1 || height < 1) throw TPictureSizeError(TPictureSizeError::TooSmall, width, height);
+    if (width < 1 || height < 1)
+        throw TPictureSizeError(TPictureSizeError::TooSmall, width, height);
     // Each side below the limit first, so that the product cannot overflow.
     if (width > kMaxBitmapPixels || height > kMaxBitmapPixels || width * height > kMaxBitmapPixels)
         throw TPictureSizeError(TPictureSizeError::TooLarge, width, height);

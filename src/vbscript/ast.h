@@ -32,42 +32,42 @@ struct Expr {
     bool literalOperand = false;  // Binary comparison with a literal side
     std::string name;
     Value literal;
-    Expr* object = nullptr;       // Member: the object; Apply: the callee
-    std::vector<Expr*> args;      // null entries are omitted arguments
+    Expr* object = nullptr;   // Member: the object; Apply: the callee
+    std::vector<Expr*> args;  // null entries are omitted arguments
 };
 
 enum class StmtKind : std::uint8_t {
-    Assign,        // target = value
-    Set,           // Set target = value
-    Call,          // a call as a statement: target
-    If,            // If cond Then body Else elseBody (ElseIf nests an If in elseBody)
-    Select,        // Select Case cond; cases
-    For,           // For name = from To to Step step: body
-    ForEach,       // For Each name In value: body
-    Do,            // Do/Loop with an optional test before or after: body
-    While,         // While cond … Wend
-    Exit,          // Exit Do/For/Function/Sub/Property: exitKind
-    Dim,           // Dim, Public, Private: items
-    ReDim,         // ReDim [Preserve]: items with bounds
-    Erase,         // Erase names: items
-    Const,         // Const items (name = value)
-    OnErrorResume, // On Error Resume Next
-    OnErrorGoto0,  // On Error GoTo 0
-    With,          // With value: body
+    Assign,         // target = value
+    Set,            // Set target = value
+    Call,           // a call as a statement: target
+    If,             // If cond Then body Else elseBody (ElseIf nests an If in elseBody)
+    Select,         // Select Case cond; cases
+    For,            // For name = from To to Step step: body
+    ForEach,        // For Each name In value: body
+    Do,             // Do/Loop with an optional test before or after: body
+    While,          // While cond … Wend
+    Exit,           // Exit Do/For/Function/Sub/Property: exitKind
+    Dim,            // Dim, Public, Private: items
+    ReDim,          // ReDim [Preserve]: items with bounds
+    Erase,          // Erase names: items
+    Const,          // Const items (name = value)
+    OnErrorResume,  // On Error Resume Next
+    OnErrorGoto0,   // On Error GoTo 0
+    With,           // With value: body
 };
 
 struct DimItem {
     std::string name;
     int line = 0;
-    bool isArray = false;        // name() or name(bounds)
-    std::vector<Expr*> bounds;   // upper bounds
-    Expr* value = nullptr;       // Const value
+    bool isArray = false;       // name() or name(bounds)
+    std::vector<Expr*> bounds;  // upper bounds
+    Expr* value = nullptr;      // Const value
 };
 
 struct Stmt;
 
 struct CaseClause {
-    std::vector<Expr*> values;   // empty for Case Else
+    std::vector<Expr*> values;  // empty for Case Else
     bool isElse = false;
     std::vector<Stmt*> body;
 };
@@ -128,10 +128,10 @@ struct Program {
     // What the tokens and nodes of the piece are charged to the module's budget.
     Reservation memory;
     bool optionExplicit = false;
-    std::vector<Stmt*> main;        // global statements, in order
-    std::vector<ProcDecl*> procs;   // global Functions and Subs
+    std::vector<Stmt*> main;       // global statements, in order
+    std::vector<ProcDecl*> procs;  // global Functions and Subs
     std::vector<ClassDecl*> classes;
-    Expr* expression = nullptr;     // set when the piece is an Eval expression
+    Expr* expression = nullptr;  // set when the piece is an Eval expression
 
     // Owners of every node.
     std::vector<std::unique_ptr<Expr>> exprs;

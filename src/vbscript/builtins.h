@@ -50,9 +50,7 @@ double ScriptDate(const Value& v);
 // The year of the local clock: the year of a date written without one.
 int CurrentYear();
 
-inline bool Given(const Value* args, int count, int i) {
-    return i < count && !args[i].IsMissing();
-}
+inline bool Given(const Value* args, int count, int i) { return i < count && !args[i].IsMissing(); }
 
 // The text of an argument without a copy when it is a string already (the argument
 // outlives the call).

@@ -124,13 +124,13 @@ Value Filter(Vm&, Value* a, int n) {
 
 void AddArrayBuiltins(std::vector<Builtin>& out) {
     out.insert(out.end(), {
-        {"array", 0, 255, MakeArray},
-        {"lbound", 1, 2, LBound},
-        {"ubound", 1, 2, UBound},
-        {"split", 1, 4, Split},
-        {"join", 1, 2, Join},
-        {"filter", 2, 4, Filter},
-    });
+                              {"array", 0, 255, MakeArray},
+                              {"lbound", 1, 2, LBound},
+                              {"ubound", 1, 2, UBound},
+                              {"split", 1, 4, Split},
+                              {"join", 1, 2, Join},
+                              {"filter", 2, 4, Filter},
+                          });
 }
 
 }  // namespace vbs

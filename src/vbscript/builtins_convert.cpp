@@ -143,38 +143,36 @@ Value TypeName(Vm&, Value* a, int) {
     }
 }
 
-Value VarType(Vm&, Value* a, int) {
-    return Value::Integer(static_cast<std::int64_t>(a[0].type()));
-}
+Value VarType(Vm&, Value* a, int) { return Value::Integer(static_cast<std::int64_t>(a[0].type())); }
 
 }  // namespace
 
 void AddConversionBuiltins(std::vector<Builtin>& out) {
     out.insert(out.end(), {
-        {"cbool", 1, 1, CBool},
-        {"cbyte", 1, 1, CByte},
-        {"cint", 1, 1, CInt},
-        {"clng", 1, 1, CLng},
-        {"csng", 1, 1, CSng},
-        {"cdbl", 1, 1, CDbl},
-        {"ccur", 1, 1, CCur},
-        {"cstr", 1, 1, CStr},
-        {"cdate", 1, 1, CDate},
-        {"datevalue", 1, 1, CDate},
-        {"isdate", 1, 1, IsDate},
-        {"hex", 1, 1, Radix<text::Hex>},
-        {"oct", 1, 1, Radix<text::Oct>},
-        {"formatnumber", 1, 5, Format<text::FormatNumber>},
-        {"formatcurrency", 1, 5, Format<text::FormatCurrency>},
-        {"formatpercent", 1, 5, Format<text::FormatPercent>},
-        {"isarray", 1, 1, IsArray},
-        {"isempty", 1, 1, IsEmpty},
-        {"isnull", 1, 1, IsNull},
-        {"isobject", 1, 1, IsObject},
-        {"isnumeric", 1, 1, IsNumeric},
-        {"typename", 1, 1, TypeName},
-        {"vartype", 1, 1, VarType},
-    });
+                              {"cbool", 1, 1, CBool},
+                              {"cbyte", 1, 1, CByte},
+                              {"cint", 1, 1, CInt},
+                              {"clng", 1, 1, CLng},
+                              {"csng", 1, 1, CSng},
+                              {"cdbl", 1, 1, CDbl},
+                              {"ccur", 1, 1, CCur},
+                              {"cstr", 1, 1, CStr},
+                              {"cdate", 1, 1, CDate},
+                              {"datevalue", 1, 1, CDate},
+                              {"isdate", 1, 1, IsDate},
+                              {"hex", 1, 1, Radix<text::Hex>},
+                              {"oct", 1, 1, Radix<text::Oct>},
+                              {"formatnumber", 1, 5, Format<text::FormatNumber>},
+                              {"formatcurrency", 1, 5, Format<text::FormatCurrency>},
+                              {"formatpercent", 1, 5, Format<text::FormatPercent>},
+                              {"isarray", 1, 1, IsArray},
+                              {"isempty", 1, 1, IsEmpty},
+                              {"isnull", 1, 1, IsNull},
+                              {"isobject", 1, 1, IsObject},
+                              {"isnumeric", 1, 1, IsNumeric},
+                              {"typename", 1, 1, TypeName},
+                              {"vartype", 1, 1, VarType},
+                          });
 }
 
 double ScriptDate(const Value& v) { return DateOf(v); }

@@ -24,9 +24,11 @@ double LocalNow(double* secondsToday = nullptr) {
     double serial = text::DateSerial(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) +
                     text::TimeSerial(tm.tm_hour, tm.tm_min, tm.tm_sec);
     if (secondsToday) {
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch())
-                      .count() % 1000;
-        *secondsToday = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + static_cast<double>(ms) / 1000.0;
+        auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+            1000;
+        *secondsToday =
+            tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + static_cast<double>(ms) / 1000.0;
     }
     return serial;
 }
@@ -125,8 +127,8 @@ Value DateAdd(Vm&, Value* a, int) {
 Value DateDiff(Vm&, Value* a, int n) {
     if (a[1].IsNull() || a[2].IsNull()) return Value::Null();
     bool ok = false;
-    double r = text::DateDiff(ToText(a[0]), ScriptDate(a[1]), ScriptDate(a[2]),
-                              FirstDay(a, n, 3), ok);
+    double r =
+        text::DateDiff(ToText(a[0]), ScriptDate(a[1]), ScriptDate(a[2]), FirstDay(a, n, 3), ok);
     if (!ok) Throw(kInvalidCall);
     if (r >= -2147483648.0 && r <= 2147483647.0) return Value::Long(static_cast<std::int64_t>(r));
     return Value::Double(r);
@@ -159,27 +161,27 @@ int CurrentYear() {
 
 void AddDateBuiltins(std::vector<Builtin>& out) {
     out.insert(out.end(), {
-        {"now", 0, 0, Now},
-        {"date", 0, 0, Today},
-        {"time", 0, 0, TimeNow},
-        {"timer", 0, 0, Timer},
-        {"year", 1, 1, DatePiece<Part::Year>},
-        {"month", 1, 1, DatePiece<Part::Month>},
-        {"day", 1, 1, DatePiece<Part::Day>},
-        {"hour", 1, 1, DatePiece<Part::Hour>},
-        {"minute", 1, 1, DatePiece<Part::Minute>},
-        {"second", 1, 1, DatePiece<Part::Second>},
-        {"weekday", 1, 2, Weekday},
-        {"monthname", 1, 2, MonthName},
-        {"weekdayname", 1, 3, WeekdayName},
-        {"dateserial", 3, 3, DateSerial},
-        {"timeserial", 3, 3, TimeSerial},
-        {"timevalue", 1, 1, TimeValue},
-        {"dateadd", 3, 3, DateAdd},
-        {"datediff", 3, 5, DateDiff},
-        {"datepart", 2, 4, DatePart},
-        {"formatdatetime", 1, 2, FormatDateTime},
-    });
+                              {"now", 0, 0, Now},
+                              {"date", 0, 0, Today},
+                              {"time", 0, 0, TimeNow},
+                              {"timer", 0, 0, Timer},
+                              {"year", 1, 1, DatePiece<Part::Year>},
+                              {"month", 1, 1, DatePiece<Part::Month>},
+                              {"day", 1, 1, DatePiece<Part::Day>},
+                              {"hour", 1, 1, DatePiece<Part::Hour>},
+                              {"minute", 1, 1, DatePiece<Part::Minute>},
+                              {"second", 1, 1, DatePiece<Part::Second>},
+                              {"weekday", 1, 2, Weekday},
+                              {"monthname", 1, 2, MonthName},
+                              {"weekdayname", 1, 3, WeekdayName},
+                              {"dateserial", 3, 3, DateSerial},
+                              {"timeserial", 3, 3, TimeSerial},
+                              {"timevalue", 1, 1, TimeValue},
+                              {"dateadd", 3, 3, DateAdd},
+                              {"datediff", 3, 5, DateDiff},
+                              {"datepart", 2, 4, DatePart},
+                              {"formatdatetime", 1, 2, FormatDateTime},
+                          });
 }
 
 }  // namespace vbs

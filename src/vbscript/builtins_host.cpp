@@ -22,8 +22,8 @@ Value InputBox(Vm&, Value* a, int n) {
 
 // No objects from outside: no files, processes or network for a post-processor.
 Value CreateObject(Vm&, Value* a, int) {
-    throw VbError(kCannotCreateObject, std::string(ErrorDescription(kCannotCreateObject)) +
-                                           ": '" + ToText(a[0]) + "'");
+    throw VbError(kCannotCreateObject,
+                  std::string(ErrorDescription(kCannotCreateObject)) + ": '" + ToText(a[0]) + "'");
 }
 
 Value Err(Vm& vm, Value*, int) { return vm.ErrValue(); }
@@ -145,27 +145,28 @@ Value SetLocale(Vm&, Value*, int) { return Value::Long(1033); }
 
 void AddHostBuiltins(std::vector<Builtin>& out) {
     out.insert(out.end(), {
-        {"msgbox", 1, 5, MsgBox},
-        {"inputbox", 1, 7, InputBox},
-        {"createobject", 1, 2, CreateObject},
-        {"getobject", 0, 2, [](Vm&, Value*, int) -> Value { Throw(kCannotCreateObject); }},
-        {"err", 0, 0, Err},
-        {"eval", 1, 1, Eval},
-        {"execute", 1, 1, Execute},
-        {"executeglobal", 1, 1, ExecuteGlobal},
-        {"scriptengine", 0, 0, ScriptEngine},
-        {"scriptenginemajorversion", 0, 0, MajorVersion},
-        {"scriptengineminorversion", 0, 0, MinorVersion},
-        {"scriptenginebuildversion", 0, 0, BuildVersion},
-        {"rgb", 3, 3, Rgb},
-        {"getlocale", 0, 0, GetLocale},
-        {"getref", 1, 1, GetRef},
-        {"escape", 1, 1, Escape},
-        {"unescape", 1, 1, Unescape},
-        {kConversionAsStatement, 0, 0, ConversionAsStatement},
-        {kForStart, 1, 1, ForStart},
-        {"setlocale", 0, 1, SetLocale},
-    });
+                              {"msgbox", 1, 5, MsgBox},
+                              {"inputbox", 1, 7, InputBox},
+                              {"createobject", 1, 2, CreateObject},
+                              {"getobject", 0, 2,
+                               [](Vm&, Value*, int) -> Value { Throw(kCannotCreateObject); }},
+                              {"err", 0, 0, Err},
+                              {"eval", 1, 1, Eval},
+                              {"execute", 1, 1, Execute},
+                              {"executeglobal", 1, 1, ExecuteGlobal},
+                              {"scriptengine", 0, 0, ScriptEngine},
+                              {"scriptenginemajorversion", 0, 0, MajorVersion},
+                              {"scriptengineminorversion", 0, 0, MinorVersion},
+                              {"scriptenginebuildversion", 0, 0, BuildVersion},
+                              {"rgb", 3, 3, Rgb},
+                              {"getlocale", 0, 0, GetLocale},
+                              {"getref", 1, 1, GetRef},
+                              {"escape", 1, 1, Escape},
+                              {"unescape", 1, 1, Unescape},
+                              {kConversionAsStatement, 0, 0, ConversionAsStatement},
+                              {kForStart, 1, 1, ForStart},
+                              {"setlocale", 0, 1, SetLocale},
+                          });
 }
 
 }  // namespace vbs

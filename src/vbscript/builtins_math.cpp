@@ -52,10 +52,12 @@ Value Abs(Vm&, Value* a, int) {
         case Type::Null: return v;
         case Type::Empty: return Value::Integer(0);
         case Type::Boolean:
-        case Type::Integer: return v.Int() == -32768 ? Value::Long(32768) : Value::Integer(std::llabs(v.Int()));
+        case Type::Integer:
+            return v.Int() == -32768 ? Value::Long(32768) : Value::Integer(std::llabs(v.Int()));
         case Type::Byte: return v;
         case Type::Long:
-            return v.Int() == -2147483648LL ? Value::Double(2147483648.0) : Value::Long(std::llabs(v.Int()));
+            return v.Int() == -2147483648LL ? Value::Double(2147483648.0)
+                                            : Value::Long(std::llabs(v.Int()));
         case Type::Currency:
             // The smallest Currency has no positive counterpart.
             if (v.Int() == INT64_MIN) Throw(kOverflow);
@@ -120,7 +122,7 @@ Value Round(Vm&, Value* a, int n) {
     } else if (digits > 15) {
         r = x;
     } else {
-        static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+        static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         double scale = kScale[digits];
         double scaled = x * scale;
@@ -175,21 +177,21 @@ Value Randomize(Vm& vm, Value* a, int n) {
 
 void AddMathBuiltins(std::vector<Builtin>& out) {
     out.insert(out.end(), {
-        {"abs", 1, 1, Abs},
-        {"atn", 1, 1, Math<Atn>},
-        {"cos", 1, 1, Math<Cos>},
-        {"exp", 1, 1, Math<Exp>},
-        {"fix", 1, 1, Truncate<Trunc>},
-        {"int", 1, 1, Truncate<Floor>},
-        {"log", 1, 1, Math<Log>},
-        {"rnd", 0, 1, Rnd},
-        {"randomize", 0, 1, Randomize},
-        {"round", 1, 2, Round},
-        {"sgn", 1, 1, Sgn},
-        {"sin", 1, 1, Math<Sin>},
-        {"sqr", 1, 1, Math<Sqr>},
-        {"tan", 1, 1, Math<Tan>},
-    });
+                              {"abs", 1, 1, Abs},
+                              {"atn", 1, 1, Math<Atn>},
+                              {"cos", 1, 1, Math<Cos>},
+                              {"exp", 1, 1, Math<Exp>},
+                              {"fix", 1, 1, Truncate<Trunc>},
+                              {"int", 1, 1, Truncate<Floor>},
+                              {"log", 1, 1, Math<Log>},
+                              {"rnd", 0, 1, Rnd},
+                              {"randomize", 0, 1, Randomize},
+                              {"round", 1, 2, Round},
+                              {"sgn", 1, 1, Sgn},
+                              {"sin", 1, 1, Math<Sin>},
+                              {"sqr", 1, 1, Math<Sqr>},
+                              {"tan", 1, 1, Math<Tan>},
+                          });
 }
 
 }  // namespace vbs

@@ -71,8 +71,8 @@ Value Right(Vm&, Value* a, int) {
 Value Mid(Vm&, Value* a, int n) {
     if (Given(a, n, 2)) NotNull(a[2]);
     std::size_t start = static_cast<std::size_t>(Count(a[1], 1)) - 1;
-    std::size_t length = Given(a, n, 2) ? static_cast<std::size_t>(Count(a[2], 0))
-                                        : std::string::npos;
+    std::size_t length =
+        Given(a, n, 2) ? static_cast<std::size_t>(Count(a[2], 0)) : std::string::npos;
     if (a[0].IsNull()) return Value::Null();
     std::string s = Text(a[0]);
     if (start >= s.size()) return Value::String("");
@@ -277,34 +277,21 @@ Value ChrW(Vm&, Value* a, int) {
 
 void AddStringBuiltins(std::vector<Builtin>& out) {
     out.insert(out.end(), {
-        {"len", 1, 1, Len},
-        {"lenb", 1, 1, Len},
-        {"left", 2, 2, Left},
-        {"leftb", 2, 2, Left},
-        {"right", 2, 2, Right},
-        {"rightb", 2, 2, Right},
-        {"mid", 2, 3, Mid},
-        {"midb", 2, 3, Mid},
-        {"ucase", 1, 1, UCase},
-        {"lcase", 1, 1, LCase},
-        {"trim", 1, 1, Trim},
-        {"ltrim", 1, 1, LTrim},
-        {"rtrim", 1, 1, RTrim},
-        {"space", 1, 1, Space},
-        {"string", 2, 2, StringOf},
-        {"strreverse", 1, 1, StrReverse},
-        {"instr", 2, 4, InStr},
-        {"instrb", 2, 4, InStr},
-        {"instrrev", 2, 4, InStrRev},
-        {"replace", 3, 6, Replace},
-        {"strcomp", 2, 3, StrComp},
-        {"asc", 1, 1, Asc},
-        {"ascb", 1, 1, Asc},
-        {"ascw", 1, 1, AscW},
-        {"chr", 1, 1, Chr},
-        {"chrb", 1, 1, Chr},
-        {"chrw", 1, 1, ChrW},
-    });
+                              {"len", 1, 1, Len},           {"lenb", 1, 1, Len},
+                              {"left", 2, 2, Left},         {"leftb", 2, 2, Left},
+                              {"right", 2, 2, Right},       {"rightb", 2, 2, Right},
+                              {"mid", 2, 3, Mid},           {"midb", 2, 3, Mid},
+                              {"ucase", 1, 1, UCase},       {"lcase", 1, 1, LCase},
+                              {"trim", 1, 1, Trim},         {"ltrim", 1, 1, LTrim},
+                              {"rtrim", 1, 1, RTrim},       {"space", 1, 1, Space},
+                              {"string", 2, 2, StringOf},   {"strreverse", 1, 1, StrReverse},
+                              {"instr", 2, 4, InStr},       {"instrb", 2, 4, InStr},
+                              {"instrrev", 2, 4, InStrRev}, {"replace", 3, 6, Replace},
+                              {"strcomp", 2, 3, StrComp},   {"asc", 1, 1, Asc},
+                              {"ascb", 1, 1, Asc},          {"ascw", 1, 1, AscW},
+                              {"chr", 1, 1, Chr},           {"chrb", 1, 1, Chr},
+                              {"chrw", 1, 1, ChrW},
+                          });
 }
 
 }  // namespace vbs

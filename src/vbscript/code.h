@@ -21,28 +21,28 @@ struct ClassInfo;
 struct Proc {
     std::string name;
     ProcKind kind = ProcKind::Sub;
-    bool isMain = false;          // global code of a piece (or an Execute'd text)
+    bool isMain = false;  // global code of a piece (or an Execute'd text)
     int paramCount = 0;
-    std::vector<bool> byVal;      // per parameter
-    int resultSlot = 0;           // == paramCount
-    int localCount = 0;           // all slots of the frame
-    int maxStack = 0;             // operand stack the code needs above the locals
+    std::vector<bool> byVal;  // per parameter
+    int resultSlot = 0;       // == paramCount
+    int localCount = 0;       // all slots of the frame
+    int maxStack = 0;         // operand stack the code needs above the locals
     std::vector<Instr> code;
-    std::vector<int> lines;       // per instruction, the 1-based line in its piece
+    std::vector<int> lines;  // per instruction, the 1-based line in its piece
     std::vector<Value> constants;
     std::vector<std::int32_t> resumePoints;  // sorted pcs where statements begin
     std::vector<std::string> localNames;     // lower-case, per slot ("" for temporaries)
-    ClassInfo* owner = nullptr;   // the class of a method
+    ClassInfo* owner = nullptr;              // the class of a method
     bool isPublic = true;
 };
 
 // A member of a class, by interned name.
 struct ClassMember {
-    int field = -1;               // a member variable
-    Proc* method = nullptr;       // Function or Sub
-    Proc* get = nullptr;          // Property Get
-    Proc* let = nullptr;          // Property Let
-    Proc* set = nullptr;          // Property Set
+    int field = -1;          // a member variable
+    Proc* method = nullptr;  // Function or Sub
+    Proc* get = nullptr;     // Property Get
+    Proc* let = nullptr;     // Property Let
+    Proc* set = nullptr;     // Property Set
     bool isPublic = true;
 };
 
@@ -58,13 +58,13 @@ struct ClassInfo {
     std::unordered_map<int, ClassMember> members;
     Proc* initialize = nullptr;
     Proc* terminate = nullptr;
-    int defaultMember = -1;       // name id, or -1
+    int defaultMember = -1;  // name id, or -1
 };
 
 enum class GlobalKind : std::uint8_t { Undefined, Variable, Constant, Procedure, Class };
 
 struct Global {
-    std::string name;             // as first written
+    std::string name;  // as first written
     GlobalKind kind = GlobalKind::Undefined;
     Value value;
     Proc* proc = nullptr;

@@ -21,8 +21,8 @@ enum class NameKind { Local, Global, Implicit, Field, MeMember, Builtin, Constan
 
 struct Resolved {
     NameKind kind;
-    int index = 0;   // slot, field, builtin id or member name id
-    int local = 0;   // Implicit: the implicit local
+    int index = 0;  // slot, field, builtin id or member name id
+    int local = 0;  // Implicit: the implicit local
     Value constant;
 };
 
@@ -53,7 +53,6 @@ struct Function {
     std::vector<LoopContext> loops;
     int depth = 0;
 };
-
 
 class Compiler {
 public:
@@ -113,10 +112,10 @@ private:
         for (ProcDecl* p : program_.procs) {
             // A procedure defined twice in one piece: the last definition wins.
             auto same = pendingIndex_.find(Lower(p->name));
-            PendingGlobal& g = same != pendingIndex_.end() &&
-                                       pending_[same->second].kind == GlobalKind::Procedure
-                                   ? pending_[same->second]
-                                   : AddPending(p->name, p->line);
+            PendingGlobal& g =
+                same != pendingIndex_.end() && pending_[same->second].kind == GlobalKind::Procedure
+                    ? pending_[same->second]
+                    : AddPending(p->name, p->line);
             g.kind = GlobalKind::Procedure;
             g.proc = vm_.NewProc();
             pendingProcs_.push_back(g.proc);
@@ -215,8 +214,12 @@ private:
                     case Tok::KwXor: return Logic(LogicOp::Xor, a, b);
                     case Tok::KwEqv: return Logic(LogicOp::Eqv, a, b);
                     case Tok::KwImp: return Logic(LogicOp::Imp, a, b);
-                    case Tok::Eq: case Tok::Ne: case Tok::Lt:
-                    case Tok::Le: case Tok::Gt: case Tok::Ge: {
+                    case Tok::Eq:
+                    case Tok::Ne:
+                    case Tok::Lt:
+                    case Tok::Le:
+                    case Tok::Gt:
+                    case Tok::Ge: {
                         int c = Compare(a, b, literal);
                         if (c == kCompareNull) return Value::Null();
                         bool r = e->op == Tok::Eq   ? c == 0
@@ -318,8 +321,8 @@ private:
                         line_ = item.line;
                         for (const Expr* b : item.bounds) EmitConstant(b->literal);
                         Emit(Op::ReDim, static_cast<std::uint8_t>(item.bounds.size()), slot,
-                             static_cast<std::uint16_t>(
-                                 kScopeLocal | (item.bounds.empty() ? 0 : kReDimFixed)));
+                             static_cast<std::uint16_t>(kScopeLocal |
+                                                        (item.bounds.empty() ? 0 : kReDimFixed)));
                     }
                 }
             } else if (s.kind == StmtKind::Const) {
@@ -400,9 +403,18 @@ private:
                     clash = clash || m.method || m.get || m.let || m.set;
                     m.method = p;
                     break;
-                case ProcKind::PropertyGet: clash = clash || m.method || m.get; m.get = p; break;
-                case ProcKind::PropertyLet: clash = clash || m.method || m.let; m.let = p; break;
-                case ProcKind::PropertySet: clash = clash || m.method || m.set; m.set = p; break;
+                case ProcKind::PropertyGet:
+                    clash = clash || m.method || m.get;
+                    m.get = p;
+                    break;
+                case ProcKind::PropertyLet:
+                    clash = clash || m.method || m.let;
+                    m.let = p;
+                    break;
+                case ProcKind::PropertySet:
+                    clash = clash || m.method || m.set;
+                    m.set = p;
+                    break;
             }
             if (clash) Fail(kNameRedefined, d->line);
             if (d->kind == ProcKind::PropertyLet || d->kind == ProcKind::PropertySet) {
@@ -768,17 +780,14 @@ private:
             // A global name may be a procedure whose result is passed on (Fmt(Clamp(v))):
             // its own arguments go by reference then, as in any call of it. An array
             // indexed with them reads their values all the same.
-            if (r.kind == NameKind::Global || r.kind == NameKind::Implicit)
-                CompileRefArgs(a->args);
+            if (r.kind == NameKind::Global || r.kind == NameKind::Implicit) CompileRefArgs(a->args);
             else
                 for (const Expr* i : a->args) CompileValueArg(i);
             std::uint8_t n = ArgCount(a->args.size(), a->line);
             line_ = a->line;
             switch (r.kind) {
                 case NameKind::Local: Emit(Op::RefIndexLocal, n, r.index); return;
-                case NameKind::Global:
-                    Emit(Op::RefIndexGlobal, n, r.index, ExplicitBits());
-                    return;
+                case NameKind::Global: Emit(Op::RefIndexGlobal, n, r.index, ExplicitBits()); return;
                 case NameKind::Implicit:
                     Emit(Op::RefIndexImplicit, n, r.index, static_cast<std::uint16_t>(r.local));
                     return;
@@ -1001,7 +1010,7 @@ private:
         if (e->kind != ExprKind::Apply || e->object->kind != ExprKind::Name) return false;
         if (Resolve(e->object->name, false).kind != NameKind::Builtin) return false;
         static constexpr std::string_view kConversions[] = {"cbyte", "cint", "clng", "csng",
-                                                            "cdbl", "ccur", "cdate"};
+                                                            "cdbl",  "ccur", "cdate"};
         std::string lower = Lower(e->object->name);
         for (std::string_view c : kConversions)
             if (lower == c) return true;
@@ -1176,10 +1185,8 @@ private:
         if (s.name == "property")
             ok = p->kind == ProcKind::PropertyGet || p->kind == ProcKind::PropertyLet ||
                  p->kind == ProcKind::PropertySet;
-        else if (s.exitKind == Tok::KwFunction)
-            ok = p->kind == ProcKind::Function && !p->isMain;
-        else
-            ok = p->kind == ProcKind::Sub && !p->isMain;
+        else if (s.exitKind == Tok::KwFunction) ok = p->kind == ProcKind::Function && !p->isMain;
+        else ok = p->kind == ProcKind::Sub && !p->isMain;
         if (!ok) Fail(kInvalidExit, s.line);
         Emit(Op::Return);
     }

@@ -67,7 +67,8 @@ std::int64_t RoundedInRange(const Value& in, double lo, double hi) {
         case Type::Byte:
         case Type::Integer:
         case Type::Long:
-            if (static_cast<double>(v.Int()) < lo || static_cast<double>(v.Int()) > hi) Throw(kOverflow);
+            if (static_cast<double>(v.Int()) < lo || static_cast<double>(v.Int()) > hi)
+                Throw(kOverflow);
             return v.Int();
         default: break;
     }

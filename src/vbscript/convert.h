@@ -21,10 +21,10 @@ Value Unwrap(const Value& v);
 bool IsNumericType(Type t);
 
 double ToDouble(const Value& v);
-std::int32_t ToLong(const Value& v);       // rounded, "Overflow" outside Long
-std::int16_t ToInteger(const Value& v);    // rounded, "Overflow" outside Integer
-std::int64_t ToCurrency(const Value& v);   // ten-thousandths
-bool ToBool(const Value& v);               // CBool: numbers, "True"/"False", numeric text
+std::int32_t ToLong(const Value& v);      // rounded, "Overflow" outside Long
+std::int16_t ToInteger(const Value& v);   // rounded, "Overflow" outside Integer
+std::int64_t ToCurrency(const Value& v);  // ten-thousandths
+bool ToBool(const Value& v);              // CBool: numbers, "True"/"False", numeric text
 // A condition of If, While, …: as ToBool, but Null counts as False.
 bool ToCondition(const Value& v);
 

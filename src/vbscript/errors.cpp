@@ -124,14 +124,19 @@ constexpr Description kDescriptions[] = {
     {kExpectedLetSetGet, "Expected Let or Set or Get in property declaration"},
     {kExpectedProperty, "Expected 'Property'"},
     {kInconsistentPropertyArgs,
-     "Number of arguments must be consistent across properties speci" "fication"},
+     "Number of arguments must be consistent across properties speci"
+     "fication"},
     {kMultipleDefault, "Cannot have multiple default property/method in a Class"},
     {kInitTerminateArgs, "Class initialize or terminate do not have arguments"},
     {kPropertyNeedsArgument, "Property set or let must have at least one argument"},
     {kUnexpectedNext, "Unexpected 'Next'"},
     {kDefaultOnlyOnMember, "'Default' can be specified only on 'Property' or 'Function' or 'Sub'"},
-    {kDefaultMustBePublic, "'Default' speci" "fication must also specify 'Public'"},
-    {kDefaultOnlyOnGet, "'Default' speci" "fication can only be on Property Get"},
+    {kDefaultMustBePublic,
+     "'Default' speci"
+     "fication must also specify 'Public'"},
+    {kDefaultOnlyOnGet,
+     "'Default' speci"
+     "fication can only be on Property Get"},
 };
 
 }  // namespace

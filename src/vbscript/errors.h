@@ -113,10 +113,10 @@ public:
 
     int number;
     std::string description;
-    std::string source;  // empty: the engine's own error
+    std::string source;    // empty: the engine's own error
     std::string helpFile;  // Err.Raise's help file and context
     int helpContext = 0;
-    int line = 0;        // 0 until known
+    int line = 0;  // 0 until known
     // A fatal error (the module's memory budget is spent) ends the operation: no On
     // Error Resume Next goes on after it.
     bool fatal = false;

@@ -32,9 +32,7 @@ const std::unordered_map<std::string_view, Tok>& Keywords() {
 bool IsNameStart(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
 }
-bool IsNameChar(unsigned char c) {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '_';
-}
+bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
@@ -165,8 +163,7 @@ private:
 
     void DateLiteral() {
         std::size_t start = ++pos_;
-        while (pos_ < s_.size() && s_[pos_] != '#' && s_[pos_] != '\n' && s_[pos_] != '\r')
-            ++pos_;
+        while (pos_ < s_.size() && s_[pos_] != '#' && s_[pos_] != '\n' && s_[pos_] != '\r') ++pos_;
         if (Peek() != '#') Fail(kSyntaxError);
         double serial = 0;
         if (!text::ParseDate(s_.substr(start, pos_ - start), serial, CurrentYear()))
@@ -285,8 +282,7 @@ private:
 
     void BracketName() {
         std::size_t start = ++pos_;
-        while (pos_ < s_.size() && s_[pos_] != ']' && s_[pos_] != '\n' && s_[pos_] != '\r')
-            ++pos_;
+        while (pos_ < s_.size() && s_[pos_] != ']' && s_[pos_] != '\n' && s_[pos_] != '\r') ++pos_;
         if (Peek() != ']') Fail(kInvalidCharacter);
         std::string name(s_.substr(start, pos_ - start));
         ++pos_;
@@ -331,18 +327,42 @@ private:
             case '.': Emit(Tok::Dot); return;
             case '=':
                 // "=>" and "=<" are the comparisons >= and <= written the other way.
-                if (Peek() == '>') { ++pos_; Emit(Tok::Ge); return; }
-                if (Peek() == '<') { ++pos_; Emit(Tok::Le); return; }
+                if (Peek() == '>') {
+                    ++pos_;
+                    Emit(Tok::Ge);
+                    return;
+                }
+                if (Peek() == '<') {
+                    ++pos_;
+                    Emit(Tok::Le);
+                    return;
+                }
                 Emit(Tok::Eq);
                 return;
             case '<':
-                if (Peek() == '>') { ++pos_; Emit(Tok::Ne); return; }
-                if (Peek() == '=') { ++pos_; Emit(Tok::Le); return; }
+                if (Peek() == '>') {
+                    ++pos_;
+                    Emit(Tok::Ne);
+                    return;
+                }
+                if (Peek() == '=') {
+                    ++pos_;
+                    Emit(Tok::Le);
+                    return;
+                }
                 Emit(Tok::Lt);
                 return;
             case '>':
-                if (Peek() == '=') { ++pos_; Emit(Tok::Ge); return; }
-                if (Peek() == '<') { ++pos_; Emit(Tok::Ne); return; }
+                if (Peek() == '=') {
+                    ++pos_;
+                    Emit(Tok::Ge);
+                    return;
+                }
+                if (Peek() == '<') {
+                    ++pos_;
+                    Emit(Tok::Ne);
+                    return;
+                }
                 Emit(Tok::Gt);
                 return;
             default: --pos_; Fail(kInvalidCharacter);

@@ -18,6 +18,7 @@ namespace vbs {
 // Reserved words. Words that are keywords only in one place (Error, Explicit, Step,
 // Preserve, Default, Get, Property, Resume) stay identifiers and are recognised by the
 // parser where they matter.
+// clang-format off
 #define VBS_KEYWORDS(K)                                                              \
     K(And, "and") K(ByRef, "byref") K(ByVal, "byval") K(Call, "call")                \
     K(Case, "case") K(Class, "class") K(Const, "const") K(Dim, "dim") K(Do, "do")    \
@@ -31,6 +32,7 @@ namespace vbs {
     K(Select, "select") K(Set, "set") K(Sub, "sub") K(Then, "then") K(To, "to")      \
     K(True, "true") K(Until, "until") K(Wend, "wend") K(While, "while")              \
     K(With, "with") K(Xor, "xor")
+// clang-format on
 
 enum class Tok : std::uint8_t {
     End,         // end of the piece
@@ -41,8 +43,23 @@ enum class Tok : std::uint8_t {
     String,      // a string literal, quotes removed, "" made one "
     Date,        // #...#: `number` is the serial
     // operators
-    Plus, Minus, Star, Slash, Backslash, Caret, Amp, Eq, Ne, Lt, Le, Gt, Ge,
-    LParen, RParen, Comma, Dot,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    Backslash,
+    Caret,
+    Amp,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    LParen,
+    RParen,
+    Comma,
+    Dot,
 #define VBS_KEYWORD_ENUM(name, text) Kw##name,
     VBS_KEYWORDS(VBS_KEYWORD_ENUM)
 #undef VBS_KEYWORD_ENUM
@@ -51,10 +68,10 @@ enum class Tok : std::uint8_t {
 struct Token {
     Tok kind = Tok::End;
     int line = 1;
-    std::string text;      // names as written; string contents
-    double number = 0;     // numeric and date literals
-    int integerType = 0;   // for Tok::Integer: 2 Integer, 3 Long
-    bool colon = false;    // a Newline that was ':'
+    std::string text;          // names as written; string contents
+    double number = 0;         // numeric and date literals
+    int integerType = 0;       // for Tok::Integer: 2 Integer, 3 Long
+    bool colon = false;        // a Newline that was ':'
     bool spaceBefore = false;  // blank before the token (tells "a (b)" from "a(b)")
 };
 

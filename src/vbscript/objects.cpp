@@ -21,10 +21,10 @@ bool Given(const Value* args, int count, int i) {
 void ErrObject::Set(const VbError& e) {
     number = e.number;
     description = e.description;
-    source = e.source.empty() ? std::string(IsCompileError(e.number)
-                                                ? "Microsoft VBScript compilation error"
-                                                : kRuntimeSource)
-                              : e.source;
+    source = e.source.empty()
+                 ? std::string(IsCompileError(e.number) ? "Microsoft VBScript compilation error"
+                                                        : kRuntimeSource)
+                 : e.source;
     helpFile = e.helpFile;
     helpContext = e.helpContext;
 }
@@ -89,10 +89,9 @@ VbError RaisedError(const ErrObject& err, const Value* args, int count) {
     std::string source = Given(args, count, 1) ? ToText(args[1])
                          : err.source.empty()  ? std::string(kRuntimeSource)
                                                : err.source;
-    std::string description = Given(args, count, 2) ? ToText(args[2])
-                              : err.description.empty()
-                                  ? std::string(ErrorDescription(number))
-                                  : err.description;
+    std::string description = Given(args, count, 2)     ? ToText(args[2])
+                              : err.description.empty() ? std::string(ErrorDescription(number))
+                                                        : err.description;
     VbError e(number, std::move(description), std::move(source));
     e.helpFile = Given(args, count, 3) ? ToText(args[3]) : err.helpFile;
     e.helpContext = Given(args, count, 4) ? ToLong(args[4]) : err.helpContext;

@@ -12,7 +12,15 @@ namespace vbs {
 namespace {
 
 // Order of the numeric subtypes in arithmetic: the result takes the higher one.
-enum Rank { kByte = 1, kInteger = 2, kLong = 3, kSingle = 4, kDouble = 5, kCurrency = 6, kDate = 7 };
+enum Rank {
+    kByte = 1,
+    kInteger = 2,
+    kLong = 3,
+    kSingle = 4,
+    kDouble = 5,
+    kCurrency = 6,
+    kDate = 7
+};
 
 int RankOf(const Value& v) {
     switch (v.type()) {
@@ -215,14 +223,16 @@ Value Logic(LogicOp op, const Value& a0, const Value& b0) {
         bool otherTrue = ToBool(other);
         switch (op) {
             case LogicOp::And:
-                if (!otherTrue) return other.Is(Type::Boolean) ? Value::Bool(false) : Value::Integer(0);
+                if (!otherTrue)
+                    return other.Is(Type::Boolean) ? Value::Bool(false) : Value::Integer(0);
                 return Value::Null();
             case LogicOp::Or:
                 if (otherTrue) return other.Is(Type::Boolean) ? Value::Bool(true) : other;
                 return Value::Null();
             case LogicOp::Imp:
                 if (br.IsNull() && !ToBool(ar)) return Value::Bool(true);
-                if (ar.IsNull() && otherTrue) return other.Is(Type::Boolean) ? Value::Bool(true) : other;
+                if (ar.IsNull() && otherTrue)
+                    return other.Is(Type::Boolean) ? Value::Bool(true) : other;
                 return Value::Null();
             default: return Value::Null();
         }
@@ -289,8 +299,8 @@ int Compare(const Value& a0, const Value& b0, bool literal, bool textCompare) {
     if (ar.Is(Type::Currency) && br.Is(Type::Currency))
         return ar.Int() < br.Int() ? -1 : ar.Int() > br.Int() ? 1 : 0;
     auto integral = [](const Value& v) {
-        return v.Is(Type::Long) || v.Is(Type::Integer) || v.Is(Type::Byte) ||
-               v.Is(Type::Boolean) || v.IsEmpty();
+        return v.Is(Type::Long) || v.Is(Type::Integer) || v.Is(Type::Byte) || v.Is(Type::Boolean) ||
+               v.IsEmpty();
     };
     if (integral(ar) && integral(br)) {
         std::int64_t x = ar.Int(), y = br.Int();

@@ -13,11 +13,11 @@ namespace vbs {
 enum class ArithOp { Add, Sub, Mul };
 
 Value Arith(ArithOp op, const Value& a, const Value& b);  // + (also joins two strings), -, *
-Value Divide(const Value& a, const Value& b);              // /
-Value IntDivide(const Value& a, const Value& b);           // \ on rounded operands
-Value Modulo(const Value& a, const Value& b);              // Mod on rounded operands
-Value Power(const Value& a, const Value& b);               // ^
-Value Negate(const Value& a);                              // unary -
+Value Divide(const Value& a, const Value& b);             // /
+Value IntDivide(const Value& a, const Value& b);          // \ on rounded operands
+Value Modulo(const Value& a, const Value& b);             // Mod on rounded operands
+Value Power(const Value& a, const Value& b);              // ^
+Value Negate(const Value& a);                             // unary -
 Value Not(const Value& a);
 
 enum class LogicOp { And, Or, Xor, Eqv, Imp };

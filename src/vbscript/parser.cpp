@@ -125,13 +125,20 @@ private:
             case Tok::KwXor: return 3;
             case Tok::KwOr: return 4;
             case Tok::KwAnd: return 5;
-            case Tok::Eq: case Tok::Ne: case Tok::Lt: case Tok::Le: case Tok::Gt: case Tok::Ge:
+            case Tok::Eq:
+            case Tok::Ne:
+            case Tok::Lt:
+            case Tok::Le:
+            case Tok::Gt:
+            case Tok::Ge:
             case Tok::KwIs: return 7;
             case Tok::Amp: return 8;
-            case Tok::Plus: case Tok::Minus: return 9;
+            case Tok::Plus:
+            case Tok::Minus: return 9;
             case Tok::KwMod: return 10;
             case Tok::Backslash: return 11;
-            case Tok::Star: case Tok::Slash: return 12;
+            case Tok::Star:
+            case Tok::Slash: return 12;
             case Tok::Caret: return 14;
             default: return 0;
         }
@@ -351,11 +358,24 @@ private:
     // Can the current token begin a statement?
     bool StartsStatement() const {
         switch (Cur().kind) {
-            case Tok::Identifier: case Tok::Dot: case Tok::KwMe: case Tok::KwDim:
-            case Tok::KwReDim: case Tok::KwConst: case Tok::KwErase: case Tok::KwIf:
-            case Tok::KwSelect: case Tok::KwFor: case Tok::KwDo: case Tok::KwWhile:
-            case Tok::KwExit: case Tok::KwOn: case Tok::KwWith: case Tok::KwSet:
-            case Tok::KwLet: case Tok::KwCall: return true;
+            case Tok::Identifier:
+            case Tok::Dot:
+            case Tok::KwMe:
+            case Tok::KwDim:
+            case Tok::KwReDim:
+            case Tok::KwConst:
+            case Tok::KwErase:
+            case Tok::KwIf:
+            case Tok::KwSelect:
+            case Tok::KwFor:
+            case Tok::KwDo:
+            case Tok::KwWhile:
+            case Tok::KwExit:
+            case Tok::KwOn:
+            case Tok::KwWith:
+            case Tok::KwSet:
+            case Tok::KwLet:
+            case Tok::KwCall: return true;
             default: return false;
         }
     }
@@ -404,9 +424,15 @@ private:
     void Statement(std::vector<Stmt*>& out) {
         int line = Cur().line;
         switch (Cur().kind) {
-            case Tok::KwDim: Next(); out.push_back(DimStatement(line)); return;
+            case Tok::KwDim:
+                Next();
+                out.push_back(DimStatement(line));
+                return;
             case Tok::KwReDim: out.push_back(ReDimStatement()); return;
-            case Tok::KwConst: Next(); out.push_back(ConstStatement(line)); return;
+            case Tok::KwConst:
+                Next();
+                out.push_back(ConstStatement(line));
+                return;
             case Tok::KwErase: out.push_back(EraseStatement()); return;
             case Tok::KwIf: out.push_back(IfStatement()); return;
             case Tok::KwSelect: out.push_back(SelectStatement()); return;
@@ -421,7 +447,10 @@ private:
                 out.push_back(AssignOrCall(line, true));
                 return;
             }
-            case Tok::KwLet: Next(); out.push_back(AssignOrCall(line, false)); return;
+            case Tok::KwLet:
+                Next();
+                out.push_back(AssignOrCall(line, false));
+                return;
             case Tok::KwCall: out.push_back(CallStatement()); return;
             case Tok::KwFunction:
             case Tok::KwSub:
@@ -448,9 +477,10 @@ private:
             case Tok::Dot:
             case Tok::KwMe: out.push_back(AssignOrCall(line, false)); return;
             default:
-                if (AtBlockEnd()) Fail(Cur().kind == Tok::KwLoop   ? kLoopWithoutDo
-                                       : Cur().kind == Tok::KwNext ? kUnexpectedNext
-                                                                   : kExpectedStatement);
+                if (AtBlockEnd())
+                    Fail(Cur().kind == Tok::KwLoop   ? kLoopWithoutDo
+                         : Cur().kind == Tok::KwNext ? kUnexpectedNext
+                                                     : kExpectedStatement);
                 Fail(kExpectedStatement);
         }
     }
@@ -478,8 +508,8 @@ private:
                     } else {
                         // Dim takes integer constants only.
                         if (!At(Tok::Integer)) Fail(kExpectedInteger);
-                        item.bounds.push_back(Literal(Value::Long(
-                            static_cast<std::int64_t>(Cur().number))));
+                        item.bounds.push_back(
+                            Literal(Value::Long(static_cast<std::int64_t>(Cur().number))));
                         Next();
                     }
                 } while (Accept(Tok::Comma));
@@ -591,8 +621,7 @@ private:
             else if (!At(Tok::KwElse) && !AtEndOfStatement() &&
                      !(At(Tok::KwEnd) && Ahead().kind == Tok::KwIf))
                 Fail(kExpectedEndOfStatement);
-            else if (!Cur().colon)
-                return;
+            else if (!Cur().colon) return;
         }
     }
 
@@ -978,9 +1007,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Program> ParseProgram(std::string_view source) {
-    return Parser(source).ParseAll();
-}
+std::unique_ptr<Program> ParseProgram(std::string_view source) { return Parser(source).ParseAll(); }
 
 std::unique_ptr<Program> ParseExpression(std::string_view source) {
     return Parser(source).ParseEval();

@@ -55,9 +55,7 @@ const std::uint8_t* Cp1251Tables() {
 bool IsHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-int HexValue(char c) {
-    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-}
+int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 void AppendByte(std::string& out, unsigned value) {
@@ -84,8 +82,17 @@ std::string TranslatePattern(std::string_view p) {
             char n = p[i + 1];
             std::size_t used = 2;
             switch (n) {
-                case 'd': case 'D': case 'w': case 'W': case 's': case 'S':
-                case 'f': case 'n': case 'r': case 't': case 'b':
+                case 'd':
+                case 'D':
+                case 'w':
+                case 'W':
+                case 's':
+                case 'S':
+                case 'f':
+                case 'n':
+                case 'r':
+                case 't':
+                case 'b':
                     out += '\\';
                     out += n;
                     break;
@@ -112,8 +119,8 @@ std::string TranslatePattern(std::string_view p) {
                     }
                     break;
                 case 'u':
-                    if (i + 5 < p.size() && IsHex(p[i + 2]) && IsHex(p[i + 3]) &&
-                        IsHex(p[i + 4]) && IsHex(p[i + 5])) {
+                    if (i + 5 < p.size() && IsHex(p[i + 2]) && IsHex(p[i + 3]) && IsHex(p[i + 4]) &&
+                        IsHex(p[i + 5])) {
                         char32_t code = 0;
                         for (int k = 2; k < 6; ++k) code = code * 16 + HexValue(p[i + k]);
                         // The character in the code page of the strings; one it lacks
@@ -389,8 +396,8 @@ private:
         if (!context) Throw(kOutOfMemory);
         pcre2_set_character_tables(context.get(), Cp1251Tables());
         pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
-        std::uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP |
-                                PCRE2_NEVER_BACKSLASH_C;
+        std::uint32_t options =
+            PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | PCRE2_NEVER_BACKSLASH_C;
         if (ignoreCase_) options |= PCRE2_CASELESS;
         if (multiline_) options |= PCRE2_MULTILINE;
         int error = 0;
@@ -440,8 +447,7 @@ private:
         for (std::uint32_t g = 1; g <= groups; ++g) {
             if (g < pairs && v[2 * g] != PCRE2_UNSET)
                 found.groups.emplace_back(v[2 * g], v[2 * g + 1]);
-            else
-                found.groups.emplace_back(kUnset, kUnset);
+            else found.groups.emplace_back(kUnset, kUnset);
         }
         return true;
     }

@@ -170,8 +170,8 @@ std::string_view ScriptControl::Run(std::string_view procedure, std::span<const 
         Global* g = impl.lastSlot >= 0 ? &vm.GlobalAt(impl.lastSlot) : nullptr;
         if (!g || g->kind != GlobalKind::Procedure) {
             impl.lastSlot = -1;
-            throw VbError(kSubNotDefined, std::string(ErrorDescription(kSubNotDefined)) +
-                                              ": '" + std::string(procedure) + "'");
+            throw VbError(kSubNotDefined, std::string(ErrorDescription(kSubNotDefined)) + ": '" +
+                                              std::string(procedure) + "'");
         }
         for (const ScriptArg& arg : args) {
             if (auto* l = std::get_if<std::int32_t>(&arg)) vm.Push(Value::Long(*l));

@@ -30,7 +30,7 @@ enum class Type : std::uint16_t {
     Date = 7,
     String = 8,
     Object = 9,
-    Error = 10,    // only as an omitted optional argument (f(1, , 3))
+    Error = 10,  // only as an omitted optional argument (f(1, , 3))
     Boolean = 11,
     Byte = 17,
     Array = 8204,  // vbArray + vbVariant: every script array holds Variants
@@ -82,10 +82,10 @@ struct ArrayObj : Counted {
 
 // Kinds of member access on an object.
 enum class Access : std::uint8_t {
-    Get,  // read a property or call a method for its value
-    Call, // call as a statement, result unused
-    Let,  // assign a value (last argument)
-    Set,  // assign an object reference (last argument)
+    Get,   // read a property or call a method for its value
+    Call,  // call as a statement, result unused
+    Let,   // assign a value (last argument)
+    Set,   // assign an object reference (last argument)
 };
 
 // An object a script can hold: the Err object, instances of script classes. Members
@@ -230,9 +230,7 @@ public:
     double Dbl() const { return u_.d; }  // Double, Date
     float Sng() const { return u_.f; }
     StrObj* Str() const { return u_.s; }
-    std::string_view StrView() const {
-        return u_.s ? u_.s->View() : std::string_view();
-    }
+    std::string_view StrView() const { return u_.s ? u_.s->View() : std::string_view(); }
     ArrayObj* Arr() const { return u_.a; }
     Object* Obj() const { return u_.o; }
     Value* Target() const { return u_.ref; }

@@ -237,7 +237,8 @@ void Vm::EnterFrame(Proc* proc, Instance* me, Value* base, int argc, std::size_t
 
 void Vm::Tick() {
     budget_ = kHookInterval;
-    if (deferred_ || tearingDown_) [[unlikely]] RareChecks();
+    if (deferred_ || tearingDown_) [[unlikely]]
+        RareChecks();
     if (interrupt && interrupt->load(std::memory_order_relaxed)) {
         if (tearingDown_) stopTerminators_ = true;
         throw Interrupt();
@@ -317,8 +318,8 @@ bool Vm::HandleError(VbError& e, std::size_t entryFrames) {
     std::int32_t failed = static_cast<std::int32_t>(f.pc - f.proc->code.data()) - 1;
     const auto& points = f.proc->resumePoints;
     auto next = std::upper_bound(points.begin(), points.end(), failed);
-    std::int32_t target = next == points.end() ? static_cast<std::int32_t>(f.proc->code.size()) - 1
-                                               : *next;
+    std::int32_t target =
+        next == points.end() ? static_cast<std::int32_t>(f.proc->code.size()) - 1 : *next;
     f.pc = f.proc->code.data() + target;
     err_->Set(e);
     return true;
@@ -400,10 +401,8 @@ inline void AddOrSubtract(Value& a, const Value& b) {
         std::int64_t r = kOp == ArithOp::Add ? a.Int() + b.Int() : a.Int() - b.Int();
         if (a.type() == Type::Integer && b.type() == Type::Integer && r >= -32768 && r <= 32767)
             a = Value::Integer(r);
-        else if (r >= -2147483648LL && r <= 2147483647LL)
-            a = Value::Long(r);
-        else
-            a = Value::Double(static_cast<double>(r));
+        else if (r >= -2147483648LL && r <= 2147483647LL) a = Value::Long(r);
+        else a = Value::Double(static_cast<double>(r));
     } else if (a.type() == Type::Double && b.type() == Type::Double) {
         double r = kOp == ArithOp::Add ? a.Dbl() + b.Dbl() : a.Dbl() - b.Dbl();
         if (!std::isfinite(r)) Throw(kOverflow);
@@ -422,13 +421,13 @@ Value DefaultOf(const Value& v) {
 }  // namespace
 
 #define VBS_SYNC() (sp_ = sp)
-#define VBS_RELOAD()                            \
-    do {                                        \
-        frame = &frames_.back();                \
-        pc = frame->pc;                         \
-        base = frame->base;                     \
-        k = frame->proc->constants.data();      \
-        sp = sp_;                               \
+#define VBS_RELOAD()                       \
+    do {                                   \
+        frame = &frames_.back();           \
+        pc = frame->pc;                    \
+        base = frame->base;                \
+        k = frame->proc->constants.data(); \
+        sp = sp_;                          \
     } while (0)
 #define VBS_PUSH(v) (::new (sp) Value(v), ++sp)
 
@@ -743,7 +742,10 @@ Value Vm::Loop(std::size_t entryFrames) {
                 (--sp)->Clear();
                 break;
             }
-            case Op::Div: sp[-2] = Divide(sp[-2], sp[-1]); (--sp)->Clear(); break;
+            case Op::Div:
+                sp[-2] = Divide(sp[-2], sp[-1]);
+                (--sp)->Clear();
+                break;
             case Op::IntDiv: {
                 Value& a = sp[-2];
                 Value& b = sp[-1];
@@ -759,15 +761,36 @@ Value Vm::Loop(std::size_t entryFrames) {
                 (--sp)->Clear();
                 break;
             }
-            case Op::Mod: sp[-2] = Modulo(sp[-2], sp[-1]); (--sp)->Clear(); break;
-            case Op::Pow: sp[-2] = Power(sp[-2], sp[-1]); (--sp)->Clear(); break;
+            case Op::Mod:
+                sp[-2] = Modulo(sp[-2], sp[-1]);
+                (--sp)->Clear();
+                break;
+            case Op::Pow:
+                sp[-2] = Power(sp[-2], sp[-1]);
+                (--sp)->Clear();
+                break;
             case Op::Neg: sp[-1] = Negate(sp[-1]); break;
             case Op::Not: sp[-1] = Not(sp[-1]); break;
-            case Op::And: sp[-2] = Logic(LogicOp::And, sp[-2], sp[-1]); (--sp)->Clear(); break;
-            case Op::Or: sp[-2] = Logic(LogicOp::Or, sp[-2], sp[-1]); (--sp)->Clear(); break;
-            case Op::Xor: sp[-2] = Logic(LogicOp::Xor, sp[-2], sp[-1]); (--sp)->Clear(); break;
-            case Op::Eqv: sp[-2] = Logic(LogicOp::Eqv, sp[-2], sp[-1]); (--sp)->Clear(); break;
-            case Op::Imp: sp[-2] = Logic(LogicOp::Imp, sp[-2], sp[-1]); (--sp)->Clear(); break;
+            case Op::And:
+                sp[-2] = Logic(LogicOp::And, sp[-2], sp[-1]);
+                (--sp)->Clear();
+                break;
+            case Op::Or:
+                sp[-2] = Logic(LogicOp::Or, sp[-2], sp[-1]);
+                (--sp)->Clear();
+                break;
+            case Op::Xor:
+                sp[-2] = Logic(LogicOp::Xor, sp[-2], sp[-1]);
+                (--sp)->Clear();
+                break;
+            case Op::Eqv:
+                sp[-2] = Logic(LogicOp::Eqv, sp[-2], sp[-1]);
+                (--sp)->Clear();
+                break;
+            case Op::Imp:
+                sp[-2] = Logic(LogicOp::Imp, sp[-2], sp[-1]);
+                (--sp)->Clear();
+                break;
 
             case Op::Concat: {
                 int n = in.b;

@@ -36,8 +36,8 @@ struct Frame {
     Value* base = nullptr;
     Instance* me = nullptr;
     bool resumeNext = false;
-    bool popObject = false;     // a method called through obj.name: drop obj on return
-    std::size_t lockBase = 0;   // the array locks this frame's arguments hold
+    bool popObject = false;    // a method called through obj.name: drop obj on return
+    std::size_t lockBase = 0;  // the array locks this frame's arguments hold
 };
 
 class Vm {
@@ -140,7 +140,6 @@ public:
     static constexpr std::chrono::milliseconds kTeardownTime{1000};
 
 private:
-
     Value Execute(std::size_t entryFrames);
     Value RunInScope(Proc* piece, Frame& outer);
     Value Loop(std::size_t entryFrames);
@@ -172,7 +171,7 @@ private:
         while (built_ < upTo) ::new (built_++) Value();
     }
     std::vector<Frame> frames_;
-    std::vector<Value> locks_;        // arrays whose elements are passed ByRef
+    std::vector<Value> locks_;  // arrays whose elements are passed ByRef
     // Where the locks of a call's arguments begin, keyed by where its arguments begin.
     struct LockMark {
         std::size_t locks;
@@ -184,12 +183,12 @@ private:
     // The first stack slot that no running frame can be using.
     Value* SafeTop() const;
     int nativeDepth_ = 0;
-    std::string scratch_;             // the buffer in which Concat builds its text
+    std::string scratch_;  // the buffer in which Concat builds its text
     int budget_ = kHookInterval;
 
     const struct Builtin* builtins_ = nullptr;
     ErrObject* err_ = nullptr;
-    Instance* instances_ = nullptr;   // intrusive list of live instances
+    Instance* instances_ = nullptr;  // intrusive list of live instances
 
     std::exception_ptr deferred_;
     bool stopTerminators_ = false;

@@ -43,7 +43,8 @@ void TRecentFolders::Load(const TIniFile& ini) {
 }
 
 void TRecentFolders::Save(TIniFile& ini) const {
-    for (const auto& [key, folder] : folders_) ini.WriteString(kFoldersSection, key, folder.string());
+    for (const auto& [key, folder] : folders_)
+        ini.WriteString(kFoldersSection, key, folder.string());
 }
 
 std::string QtFileFilter(const std::string& filter) {
@@ -104,8 +105,8 @@ std::optional<std::string> TQtDialogs::InputBox(const std::string& caption,
                                                 const std::string& prompt,
                                                 const std::string& initial) {
     bool ok = false;
-    QString answer = QInputDialog::getText(parent_, Q(caption), Q(prompt), QLineEdit::Normal,
-                                           Q(initial), &ok);
+    QString answer =
+        QInputDialog::getText(parent_, Q(caption), Q(prompt), QLineEdit::Normal, Q(initial), &ok);
     if (!ok) return std::nullopt;
     return answer.toStdString();
 }
@@ -124,7 +125,8 @@ std::optional<std::filesystem::path> TQtDialogs::SaveFile(const TFileDialogReque
 }
 
 std::optional<std::filesystem::path> TQtDialogs::RunPreparedFileDialog(
-    const TFileDialogRequest& request, bool save, const std::function<void(QFileDialog&)>& prepare) {
+    const TFileDialogRequest& request, bool save,
+    const std::function<void(QFileDialog&)>& prepare) {
     QFileDialog dialog(parent_, Q(request.Title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -143,10 +145,12 @@ std::optional<std::filesystem::path> TQtDialogs::RunPreparedFileDialog(
 }
 
 std::optional<std::filesystem::path> TQtDialogs::OpenPicture(const TFileDialogRequest& request) {
-    return RunPreparedFileDialog(request, false, [](QFileDialog& dialog) { AddPicturePreview(dialog); });
+    return RunPreparedFileDialog(request, false,
+                                 [](QFileDialog& dialog) { AddPicturePreview(dialog); });
 }
 
-std::optional<std::filesystem::path> TQtDialogs::SaveFileUnconfirmed(const TFileDialogRequest& request) {
+std::optional<std::filesystem::path> TQtDialogs::SaveFileUnconfirmed(
+    const TFileDialogRequest& request) {
     return RunPreparedFileDialog(request, true, [](QFileDialog& dialog) {
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     });
@@ -206,7 +210,8 @@ std::optional<T> Next(std::deque<std::optional<T>>& queue) {
 std::optional<std::string> TScriptedDialogs::InputBox(const std::string& caption,
                                                       const std::string& prompt,
                                                       const std::string&) {
-    shown_.push_back({"input", prompt, TMessageKind::Information, TMessageButtons::Ok, caption, ""});
+    shown_.push_back(
+        {"input", prompt, TMessageKind::Information, TMessageButtons::Ok, caption, ""});
     return Next(InputAnswers);
 }
 

@@ -43,19 +43,19 @@
 
 #include "core/settings.h"
 #include "filters/dot_correction.h"
+#include "filters/vignette.h"
 #include "gcode/generator.h"
 #include "gcode/machine_model.h"
-#include "window/latest_value.h"
+#include "image/view_zoom.h"
 #include "tools/angled_text_tool.h"
 #include "tools/crop_frame_tool.h"
 #include "tools/element_tool.h"
 #include "tools/ellipse_text_tool.h"
 #include "tools/eraser_tool.h"
+#include "tools/history.h"
 #include "tools/overlay_tool.h"
 #include "tools/tool_box.h"
-#include "filters/vignette.h"
-#include "image/view_zoom.h"
-#include "tools/history.h"
+#include "window/latest_value.h"
 #include "window/shared_state.h"
 #include "window/web_links.h"
 
@@ -307,9 +307,9 @@ public:
     double DotGamma = 1;
 
     // ---- the vignette (form1_vignette.cpp) ----
-    void N30Click();    // "Виньетка"
-    void rb5Click();    // "Прямоугольник "
-    void rb6Click();    // "Элипс"
+    void N30Click();  // "Виньетка"
+    void rb5Click();  // "Прямоугольник "
+    void rb6Click();  // "Элипс"
     void trckbr4Change();
     void trckbr5Change();
     void btn35Click();  // "Применить"
@@ -322,10 +322,10 @@ public:
     std::filesystem::path CurrentPictureFile;
 
     // ---- post-processors (form1_postprocessor.cpp) ----
-    void cbb1Change();   // a post-processor chosen in the list or typed into it
-    void btn34Click();   // "Редакт.."
-    void N23Click();     // "Открыть папку с постпроцессорами"
-    void vrnm1Click();   // the laser power input box
+    void cbb1Change();  // a post-processor chosen in the list or typed into it
+    void btn34Click();  // "Редакт.."
+    void N23Click();    // "Открыть папку с постпроцессорами"
+    void vrnm1Click();  // the laser power input box
     // The script host of the post-processors: one module at a time, made on first use.
     ScriptControlHost& PostprocessorHost();
 
@@ -337,11 +337,11 @@ public:
     bool Generating() const { return scriptGuard_ != nullptr; }
 
     // ---- canvas size, crop to size, new project (form1_canvas.cpp) ----
-    void N39Click();   // "Размер холста "
-    void btn55Click(); // the canvas size "ОК"
-    void btn54Click(); // the canvas group's close
-    void N37Click();   // "Обрезать в размер"
-    void rb7Click();   // the paper sizes "А0" ... "А10"
+    void N39Click();    // "Размер холста "
+    void btn55Click();  // the canvas size "ОК"
+    void btn54Click();  // the canvas group's close
+    void N37Click();    // "Обрезать в размер"
+    void rb7Click();    // the paper sizes "А0" ... "А10"
     void rb8Click();
     void rb9Click();
     void rb10Click();
@@ -352,13 +352,13 @@ public:
     void rb15Click();
     void rb16Click();
     void rb17Click();
-    void btn48Click(); // swap the crop's X and Y
-    void btn47Click(); // the crop group's "ОК" and "X": close, cut nothing
+    void btn48Click();  // swap the crop's X and Y
+    void btn47Click();  // the crop group's "ОК" and "X": close, cut nothing
     void btn46Click();
-    void N42Click();   // "Создать новый проект"
-    void btn57Click(); // "Цвет фона"
-    void btn56Click(); // the new project's "OK"
-    void btn58Click(); // "ОТМЕНА"
+    void N42Click();    // "Создать новый проект"
+    void btn57Click();  // "Цвет фона"
+    void btn56Click();  // the new project's "OK"
+    void btn58Click();  // "ОТМЕНА"
 
     // ---- the picture's mouse handlers and the eraser (form1_mouse.cpp) ----
     void img1MouseDown(int x, int y, Qt::MouseButton button);
@@ -366,10 +366,10 @@ public:
     void img1MouseUp(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {});
     // A button released over the window's own surface, outside its controls.
     void FormMouseUp();
-    void N33Click();      // "Ластик"
-    void trckbr7Change(); // the eraser radius
-    void btn41Click();    // the eraser's "Применить"
-    void btn40Click();    // the eraser's "X"
+    void N33Click();       // "Ластик"
+    void trckbr7Change();  // the eraser radius
+    void btn41Click();     // the eraser's "Применить"
+    void btn40Click();     // the eraser's "X"
     // The tools that the mouse handlers run while their flags are on; tests may put
     // other tools in their place.
     TToolSet MouseTools;
@@ -570,9 +570,9 @@ public:
     QGroupBox* grp6;  // crop to size
     QLineEdit* edt19;
     QLineEdit* edt20;
-    QRadioButton* rb7;  // "А0"
-    QRadioButton* rb8;  // "А1"
-    QRadioButton* rb9;  // "А2"
+    QRadioButton* rb7;   // "А0"
+    QRadioButton* rb8;   // "А1"
+    QRadioButton* rb9;   // "А2"
     QRadioButton* rb10;  // "А3"
     QRadioButton* rb11;  // "А4"
     QRadioButton* rb12;  // "А5"
@@ -732,7 +732,9 @@ private:
     // form1_generator.cpp
     // The window's own texts in English once a language pack is loaded.
     bool EnglishTexts() const;
-    const char* Text(const TText& text) const { return EnglishTexts() ? text.English : text.Russian; }
+    const char* Text(const TText& text) const {
+        return EnglishTexts() ? text.English : text.Russian;
+    }
     // Checks the numbers the job hands on, before anything is loaded or asked.
     void CheckJobNumbers() const;
     // A colour work picture: asks once whether to make dots of it first; false when
@@ -747,7 +749,8 @@ private:
     // reading was cancelled). An error in the post-processor's figures is raised.
     std::optional<GcodePreview> ReadBackProgram(const std::filesystem::path& file, double dotSize);
     // The preview window of a program, beside the main window.
-    void ShowGcodePreview(const std::filesystem::path& file, const GcodePreview& preview, double dotSize);
+    void ShowGcodePreview(const std::filesystem::path& file, const GcodePreview& preview,
+                          double dotSize);
 
     void ShowError(const std::exception& error);
 
@@ -758,8 +761,9 @@ private:
     // The dot-correction recompute keeps its rasters between slider moves; the slider
     // positions of a drag coalesce, the newest always shown.
     TDotCorrection dotCorrection_;
-    TLatestValue<TToneCorrection> sliderMoves_{
-        [this](const TToneCorrection& correction) { Command([&] { RecomputeDotCorrection(correction); }); }};
+    TLatestValue<TToneCorrection> sliderMoves_{[this](const TToneCorrection& correction) {
+        Command([&] { RecomputeDotCorrection(correction); });
+    }};
     bool restoreHookInstalled_ = false;
     bool appActivationRedraws_ = false;
     // The script engine and the host around it (form1_postprocessor.cpp).

@@ -92,9 +92,10 @@ void TForm1::N38Click() {
     if (cbb2->count() == 0) {
         // Nothing to choose: the group opens as it is, and the status line says where
         // elements would be found.
-        stat1->SetPanelText(0, QString::fromUtf8(Text(kNoElements))
-                                   .arg(QString::fromStdString(UserFilesFolder(ElementFolders()).string()))
-                                   .toStdString());
+        stat1->SetPanelText(
+            0, QString::fromUtf8(Text(kNoElements))
+                   .arg(QString::fromStdString(UserFilesFolder(ElementFolders()).string()))
+                   .toStdString());
         return;
     }
     cbb2->setCurrentIndex(0);
@@ -103,8 +104,7 @@ void TForm1::N38Click() {
 }
 
 void TForm1::cbb2Change() {
-    TakeElement(
-        LoadListedElement(ElementFile(cbb2->currentText().toStdString())));
+    TakeElement(LoadListedElement(ElementFile(cbb2->currentText().toStdString())));
 }
 
 void TForm1::btn59Click() {

@@ -38,7 +38,8 @@ void At24(TBitmap& picture, Work work) {
 // A label of the panel: the language pack's word, or the built-in one while the pack's
 // text is empty, then the number and "%".
 QString PercentLabel(const std::string& packWord, const char* builtIn, int number) {
-    const QString word = packWord.empty() ? QString::fromUtf8(builtIn) : QString::fromStdString(packWord);
+    const QString word =
+        packWord.empty() ? QString::fromUtf8(builtIn) : QString::fromStdString(packWord);
     return QStringLiteral("%1 %2%").arg(word).arg(number);
 }
 
@@ -64,13 +65,9 @@ void TForm1::btn4Click() {
     redraw(Shared.SourceBitmap);
 }
 
-void TForm1::N5Click() {
-    btn3Click();
-}
+void TForm1::N5Click() { btn3Click(); }
 
-void TForm1::N9Click() {
-    btn2Click();
-}
+void TForm1::N9Click() { btn2Click(); }
 
 void TForm1::CommitWork() {
     Shared.SourceBitmap = Shared.WorkBitmap;
@@ -107,7 +104,8 @@ void TForm1::trckbr9Change() {
 
 void TForm1::RecomputeDotCorrection(const TToneCorrection& correction) {
     // Always from the source picture, so the corrections never accumulate.
-    dotCorrection_.Recompute(Shared.SourceBitmap, correction, Shared.DotCorrectionGrey, Shared.WorkBitmap);
+    dotCorrection_.Recompute(Shared.SourceBitmap, correction, Shared.DotCorrectionGrey,
+                             Shared.WorkBitmap);
     redraw(Shared.WorkBitmap);
     ShowCorrectionLabels(correction);
 }
@@ -265,7 +263,8 @@ void TForm1::N50Click() {
         return;
     }
     DotGamma = gamma;
-    N50->setText(QStringLiteral("Гамма перед точками: %1...").arg(QString::fromStdString(FloatToStr(gamma))));
+    N50->setText(QStringLiteral("Гамма перед точками: %1...")
+                     .arg(QString::fromStdString(FloatToStr(gamma))));
 }
 
 }  // namespace pyrolux

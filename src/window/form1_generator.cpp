@@ -19,19 +19,19 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "core/numbers.h"
+#include "filters/dither.h"
+#include "gcode/generator.h"
+#include "gcode/job.h"
+#include "gcode/output_file.h"
+#include "gcode/picture_colour.h"
+#include "gcode/postprocessor_file.h"
+#include "gcode/script_host.h"
+#include "gcode/summary.h"
 #include "window/dialogs.h"
 #include "window/form1.h"
 #include "window/form4.h"
 #include "window/number_field.h"
-#include "filters/dither.h"
-#include "gcode/generator.h"
-#include "gcode/job.h"
-#include "gcode/picture_colour.h"
-#include "gcode/output_file.h"
-#include "gcode/postprocessor_file.h"
-#include "gcode/script_host.h"
-#include "gcode/summary.h"
-#include "core/numbers.h"
 
 namespace pyrolux {
 namespace {
@@ -47,10 +47,13 @@ constexpr TText kCancelled = {"Создание программы прерва�
 // longer than this gets the progress window with Cancel, as during the scan.
 constexpr std::uint64_t kLoadingProgressDelayMs = 500;
 constexpr TText kLoadingCaption = {"Загружаю постпроцессор...", "Loading the post-processor..."};
-constexpr TText kNoRunningTime = {"Время работы станка не вычислено: ", "Machine running time unknown: "};
-constexpr TText kShowPreview = {"Показать, что выжжет станок ?", "Show what the machine will burn ?"};
-constexpr TText kCloseQuestion = {"Программа ещё создаётся. Прервать создание и закрыть окно ?",
-                                  "The program is still being created. Stop it and close the window ?"};
+constexpr TText kNoRunningTime = {"Время работы станка не вычислено: ",
+                                  "Machine running time unknown: "};
+constexpr TText kShowPreview = {"Показать, что выжжет станок ?",
+                                "Show what the machine will burn ?"};
+constexpr TText kCloseQuestion = {
+    "Программа ещё создаётся. Прервать создание и закрыть окно ?",
+    "The program is still being created. Stop it and close the window ?"};
 
 constexpr TText kColourQuestion = {
     "Изображение цветное, а не черно-белое или в оттенках серого: постпроцессор получит "
@@ -117,8 +120,8 @@ public:
             CheckOutputFile(target);
             std::error_code ec;
             if (!fs::exists(target, ec)) return target;
-            const QString question =
-                QString::fromUtf8(Text(kReplaceQuestion)).arg(QString::fromStdString(target.string()));
+            const QString question = QString::fromUtf8(Text(kReplaceQuestion))
+                                         .arg(QString::fromStdString(target.string()));
             if (dialogs_.ShowMessage(question.toStdString(), TMessageKind::Confirmation,
                                      TMessageButtons::YesNo) == TMessageAnswer::Yes)
                 return target;
@@ -160,7 +163,8 @@ void TForm1::CheckJobNumbers() const {
     // The dot size and the burn time first, as the generation converts them; the feed
     // rate and the passes go to the script as typed, so they are checked here too,
     // not only after the scan when the contour cut needs them.
-    for (const QLineEdit* field : {edt1, edt7, edt8, edt14}) CheckNumberField(field, EnglishTexts());
+    for (const QLineEdit* field : {edt1, edt7, edt8, edt14})
+        CheckNumberField(field, EnglishTexts());
 }
 
 bool TForm1::ConfirmColourPicture() {
@@ -175,11 +179,8 @@ bool TForm1::ConfirmColourPicture() {
             DitherToDots(picture, picture);
             redraw(picture);
             return true;
-        case TMessageAnswer::No:
-            colourKeptPicture_ = fingerprint;
-            return true;
-        default:
-            return false;
+        case TMessageAnswer::No: colourKeptPicture_ = fingerprint; return true;
+        default: return false;
     }
 }
 
@@ -212,13 +213,11 @@ void TForm1::btn1Click() {
     guard.Finish();
 
     switch (result.outcome) {
-        case GenerationOutcome::NotSaved:
-            return;
+        case GenerationOutcome::NotSaved: return;
         case GenerationOutcome::Cancelled:
             if (!guard.Closing()) Environment.Dialogs.ShowMessage(Text(kCancelled));
             return;
-        case GenerationOutcome::Written:
-            break;
+        case GenerationOutcome::Written: break;
     }
     repaint();
     redraw(Shared.WorkBitmap);
@@ -243,9 +242,10 @@ void TForm1::ShowSummary(const GenerationResult& result, const GcodeJob& job, bo
         Environment.Dialogs.ShowMessage(summary);
         return;
     }
-    summary += "\r\n" + RunningTimeLine(preview->report.seconds, english) + "\r\n\r\n" + Text(kShowPreview);
-    if (Environment.Dialogs.ShowMessage(summary, TMessageKind::Confirmation, TMessageButtons::YesNo) ==
-        TMessageAnswer::Yes)
+    summary += "\r\n" + RunningTimeLine(preview->report.seconds, english) + "\r\n\r\n" +
+               Text(kShowPreview);
+    if (Environment.Dialogs.ShowMessage(summary, TMessageKind::Confirmation,
+                                        TMessageButtons::YesNo) == TMessageAnswer::Yes)
         ShowGcodePreview(result.outputFile, *preview, dotSize);
 }
 

@@ -5,9 +5,9 @@
 
 #include <QLineEdit>
 
-#include "window/form1.h"
 #include "core/numbers.h"
 #include "image/geometry.h"
+#include "window/form1.h"
 
 namespace pyrolux {
 namespace {
@@ -49,9 +49,7 @@ void TForm1::N901Click() {
                     StrToFloat(edt1->text().toStdString()));
 }
 
-void TForm1::N90CCW1Click() {
-    btn21Click();
-}
+void TForm1::N90CCW1Click() { btn21Click(); }
 
 void TForm1::btn21Click() {
     RememberStep("Повернуть на 90 град. CCW");

@@ -10,6 +10,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,9 +26,9 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "core/settings.h"
 #include "window/after_click.h"
 #include "window/form1.h"
-#include "core/settings.h"
 #include "window/number_field.h"
 #include "window/picture_area.h"
 #include "window/scroll_text.h"
@@ -164,7 +164,8 @@ void TForm1::CreateMenus() {
     // gone, and a command that starts from the source picture drops what is shown.
     N17->addSeparator();
     Apply1 = Item(N17, "Apply1", QStringLiteral("Применить"));
-    Apply1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    Apply1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
 
     N3 = Named(bar->addMenu(QStringLiteral("Инструменты")), "N3");
     N34 = Submenu(N3, "N34", QStringLiteral("Фильтры"));
@@ -524,7 +525,7 @@ void TForm1::CreateToolGroups() {
         sizes->addWidget(btn48);
         sizes->addStretch(1);
         g->addLayout(sizes, 0, 0, 1, 4);
-        QRadioButton** papers[] = {&rb7, &rb8, &rb9, &rb10, &rb11, &rb12,
+        QRadioButton** papers[] = {&rb7,  &rb8,  &rb9,  &rb10, &rb11, &rb12,
                                    &rb13, &rb14, &rb15, &rb16, &rb17};
         for (int i = 0; i < 11; ++i) {
             QByteArray name = "rb" + QByteArray::number(7 + i);
@@ -697,7 +698,8 @@ void TForm1::CreateCorrectionPanel() {
 
 void TForm1::WireCommands() {
     auto onAction = [this](QAction* action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { Command([&] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { Command([&] { (this->*handler)(); }); });
     };
     auto onClick = [this](QAbstractButton* button, void (TForm1::*handler)()) {
         connect(button, &QAbstractButton::clicked, this,
@@ -745,7 +747,8 @@ void TForm1::WireCommands() {
     onAction(N44, &TForm1::N44Click);
     onAction(N22, &TForm1::N22Click);
     for (QSlider* slider : {trckbr9, trckbr10, trckbr11})
-        connect(slider, &QSlider::valueChanged, this, [this] { sliderMoves_.Post(SliderCorrection()); });
+        connect(slider, &QSlider::valueChanged, this,
+                [this] { sliderMoves_.Post(SliderCorrection()); });
     onClick(btn61, &TForm1::btn61Click);
     onClick(btn62, &TForm1::btn62Click);
     // Texture and effect filters.
@@ -778,7 +781,8 @@ void TForm1::WireCommands() {
     onAction(N23, &TForm1::N23Click);
     // "Typed" since the last choice: keys typed, not the list's completion of them
     // (which puts its text in as the program would, clearing the field's modified flag).
-    connect(cbb1->lineEdit(), &QLineEdit::textEdited, this, [this] { cbb1->setProperty(kTyped, true); });
+    connect(cbb1->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { cbb1->setProperty(kTyped, true); });
     connect(cbb1, &QComboBox::textActivated, this, [this] {
         cbb1->setProperty(kTyped, false);
         Command([this] { cbb1Change(); });
@@ -790,8 +794,7 @@ void TForm1::WireCommands() {
         // over, so that a message it shows cannot swallow the click.
         if (std::exchange(cbb1LeftByClick_, false))
             RunAfterMouseRelease(this, [this] { Command([this] { cbb1Change(); }); });
-        else
-            Command([this] { cbb1Change(); });
+        else Command([this] { cbb1Change(); });
     });
     // The list takes the focus for its field, and hands the field its focus events.
     cbb1->installEventFilter(this);
@@ -804,13 +807,17 @@ void TForm1::WireCommands() {
     onSelect(rb18, &TForm1::rb4Click);
     vrspnr1->OnUp = [this] { Command([this] { vrspnr1UpClick(); }); };
     vrspnr1->OnDown = [this] { Command([this] { vrspnr1DownClick(); }); };
-    connect(edt1, &QLineEdit::returnPressed, this, [this] { Command([this] { edt1KeyPress('\r'); }); });
-    connect(edt4, &QLineEdit::returnPressed, this, [this] { Command([this] { edt4KeyPress('\r'); }); });
+    connect(edt1, &QLineEdit::returnPressed, this,
+            [this] { Command([this] { edt1KeyPress('\r'); }); });
+    connect(edt4, &QLineEdit::returnPressed, this,
+            [this] { Command([this] { edt4KeyPress('\r'); }); });
     onClick(btn5, &TForm1::btn5Click);
     onClick(btn6, &TForm1::btn6Click);
 
-    connect(vrsldr1, &QSlider::valueChanged, this, [this] { Command([this] { vrsldr1Change(); }); });
-    connect(trckbr6, &QSlider::valueChanged, this, [this] { Command([this] { trckbr6Change(); }); });
+    connect(vrsldr1, &QSlider::valueChanged, this,
+            [this] { Command([this] { vrsldr1Change(); }); });
+    connect(trckbr6, &QSlider::valueChanged, this,
+            [this] { Command([this] { trckbr6Change(); }); });
     connect(edt16, &QLineEdit::textChanged, this, [this] { Command([this] { edt16Change(); }); });
 
     // The picture's mouse handlers and their tools; the eraser, canvas size, crop to
@@ -822,12 +829,14 @@ void TForm1::WireCommands() {
     img1->OnMove = [this](int x, int y, Qt::MouseButtons buttons) {
         Command([&] { img1MouseMove(x, y, buttons); });
     };
-    img1->OnRelease = [this](int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    img1->OnRelease = [this](int x, int y, Qt::MouseButton button,
+                             Qt::KeyboardModifiers modifiers) {
         Command([&] { img1MouseUp(x, y, button, modifiers); });
     };
     img1->OnContextMenu = [this](QPoint at) { pm1->popup(at); };
     onAction(N33, &TForm1::N33Click);
-    connect(trckbr7, &QSlider::valueChanged, this, [this] { Command([this] { trckbr7Change(); }); });
+    connect(trckbr7, &QSlider::valueChanged, this,
+            [this] { Command([this] { trckbr7Change(); }); });
     onClick(btn41, &TForm1::btn41Click);
     onClick(btn40, &TForm1::btn40Click);
     onAction(N39, &TForm1::N39Click);

@@ -7,8 +7,8 @@
 #include <QSlider>
 
 #include "core/error.h"
-#include "window/form1.h"
 #include "core/numbers.h"
+#include "window/form1.h"
 
 namespace pyrolux {
 

@@ -65,20 +65,22 @@ long double NumberIn(const QLineEdit* field) { return StrToFloatExt(field->text(
 // the cut, like any other size too large to be held.
 int FrameSide(std::int64_t dots) {
     return static_cast<int>(std::clamp<std::int64_t>(dots, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+                                                     std::numeric_limits<int>::max()));
 }
 
 }  // namespace
 
 void TForm1::CreateMouseTools() {
     angledTextTool_ = std::make_unique<TAngledTextTool>([this] { return AngledTextSettings(); });
-    eraserTool_ = std::make_unique<TEraserTool>(
-        [this] { return TEraserSettings{trckbr7->value(), chk9->isChecked()}; });
+    eraserTool_ = std::make_unique<TEraserTool>([this] {
+        return TEraserSettings{trckbr7->value(), chk9->isChecked()};
+    });
     cropFrameTool_ = std::make_unique<TCropFrameTool>([this] { return CropFrameDots(); },
                                                       [this](TSize dots) { CropCut(dots); });
     elementTool_ = std::make_unique<TElementTool>(Shared.ElementWorkBitmap,
                                                   [this] { return ElementKeyColour(); });
-    MouseTools = {angledTextTool_.get(), eraserTool_.get(), cropFrameTool_.get(), elementTool_.get()};
+    MouseTools = {angledTextTool_.get(), eraserTool_.get(), cropFrameTool_.get(),
+                  elementTool_.get()};
 }
 
 TToolFlags TForm1::ToolFlags() const {
@@ -96,7 +98,8 @@ void TForm1::img1MouseDown(int x, int y, Qt::MouseButton button) {
     Shared.DragBaseY = -Shared.ViewOffsetY;
     // The rulers follow the dot size and the zero point as they are now.
     SetDotSize(Shared, StrToFloat(edt1->text().toStdString()));
-    SetZeroPointFlags(Shared, rb1->isChecked(), rb2->isChecked(), rb3->isChecked(), rb4->isChecked());
+    SetZeroPointFlags(Shared, rb1->isChecked(), rb2->isChecked(), rb3->isChecked(),
+                      rb4->isChecked());
     // An eraser stroke, from this press to the release, is one step.
     if (button == Qt::LeftButton && Shared.EraserActive) RememberStep("Ластик");
     TWindowSurface surface(*this);

@@ -22,14 +22,14 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include "window/dialogs.h"
 #include "core/error.h"
-#include "window/form1.h"
 #include "core/numbers.h"
 #include "image/bmp.h"
 #include "image/jpeg.h"
-#include "image/view.h"
 #include "image/picture_file.h"
+#include "image/view.h"
+#include "window/dialogs.h"
+#include "window/form1.h"
 #include "window/status_line.h"
 
 namespace pyrolux {
@@ -207,8 +207,6 @@ void TForm1::N25Click() {
     clipboard->clear();
 }
 
-void TForm1::pm1Popup() {
-    N26->setEnabled(ClipboardHoldsData());
-}
+void TForm1::pm1Popup() { N26->setEnabled(ClipboardHoldsData()); }
 
 }  // namespace pyrolux

@@ -18,9 +18,9 @@
 #include <string>
 
 #include <QComboBox>
-#include <QString>
 #include <QLCDNumber>
 #include <QSlider>
+#include <QString>
 
 #include "core/error.h"
 #include "core/file_reading.h"
@@ -106,9 +106,10 @@ void TForm1::btn34Click() {
         throw Error(FileErrorMessage(ENOENT, "", chosen));
     const std::filesystem::path script = EditableFile(PostprocessorFolders(), chosen);
     if (!OpenInEditor(script, PreferredEditor, Environment.UrlOpener))
-        Environment.Dialogs.ShowMessage(
-            QString::fromUtf8(Text(kNoEditor)).arg(QString::fromStdString(script.string())).toStdString(),
-            TMessageKind::Warning);
+        Environment.Dialogs.ShowMessage(QString::fromUtf8(Text(kNoEditor))
+                                            .arg(QString::fromStdString(script.string()))
+                                            .toStdString(),
+                                        TMessageKind::Warning);
 }
 
 void TForm1::N23Click() { OpenFolder(UserFilesFolder(PostprocessorFolders())); }

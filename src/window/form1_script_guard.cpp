@@ -18,12 +18,12 @@
 #include <QString>
 
 #include "core/clock.h"
-#include "window/dialogs.h"
-#include "window/form1.h"
-#include "window/form4.h"
 #include "gcode/generator.h"
 #include "gcode/script_host.h"
 #include "vbscript/script_control.h"
+#include "window/dialogs.h"
+#include "window/form1.h"
+#include "window/form4.h"
 
 namespace pyrolux {
 namespace {
@@ -96,7 +96,9 @@ void TScriptGuard::HideProgress() {
     s.Form.Form4->Finish();
 }
 
-void TScriptGuard::AskBeforeClosing(const std::string& question) { state_->CloseQuestion = question; }
+void TScriptGuard::AskBeforeClosing(const std::string& question) {
+    state_->CloseQuestion = question;
+}
 
 void TScriptGuard::Cancel() {
     state_->Cancelled = true;
@@ -139,8 +141,9 @@ void TScriptGuard::CloseRequested() {
         TForm4& progress = *s.Form.Form4;
         const bool progressShown = progress.isVisible();
         progress.hide();
-        const bool stop = s.Form.Environment.Dialogs.ShowMessage(s.CloseQuestion, TMessageKind::Confirmation,
-                                                                 TMessageButtons::YesNo) == TMessageAnswer::Yes;
+        const bool stop =
+            s.Form.Environment.Dialogs.ShowMessage(s.CloseQuestion, TMessageKind::Confirmation,
+                                                   TMessageButtons::YesNo) == TMessageAnswer::Yes;
         if (!stop) {
             if (progressShown && progress.Running()) progress.ShowCentred();
             return;
@@ -169,7 +172,12 @@ void TScriptGuard::Finish() {
     }
     if (s.Closing) {
         QPointer<TForm1> form(&s.Form);
-        QMetaObject::invokeMethod(&s.Form, [form] { if (form) form->close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &s.Form,
+            [form] {
+                if (form) form->close();
+            },
+            Qt::QueuedConnection);
     }
 }
 

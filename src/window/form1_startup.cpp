@@ -75,7 +75,7 @@ constexpr const char* kZeroSection = "Zero";
 constexpr const char* kZeroKey = "point";
 
 // The zero-point buttons under the names the settings file keeps them by.
-constexpr std::array<std::pair<const char*, QRadioButton* TForm1::*>, 5> kZeroPointButtons = {{
+constexpr std::array<std::pair<const char*, QRadioButton * TForm1::*>, 5> kZeroPointButtons = {{
     {"bottom-left", &TForm1::rb1},
     {"top-left", &TForm1::rb2},
     {"bottom-right", &TForm1::rb3},
@@ -106,9 +106,11 @@ TForm1::TForm1(TFormEnvironment environment) : Environment(environment) {
     WireCommands();
     CreateViewCommands();
     CreateHistoryCommands();
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && appActivationRedraws_) Command([this] { AppActivate(); });
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive && appActivationRedraws_)
+                    Command([this] { AppActivate(); });
+            });
     Command([this] { FormCreate(); });
     Form3 = new TForm3(this, WebLinks, Environment.UrlOpener);
     Form4 = new TForm4(this);
@@ -177,7 +179,8 @@ void TForm1::SetSegoeFonts() {
     const QString segoe(kSegoe);
     SetFamily(pnl1, segoe);
     for (int i = 1; i <= 25; ++i)
-        if (auto* label = findChild<QLabel*>(QStringLiteral("vrlbl%1").arg(i))) SetFamily(label, segoe);
+        if (auto* label = findChild<QLabel*>(QStringLiteral("vrlbl%1").arg(i)))
+            SetFamily(label, segoe);
     SetFamily(chk2, segoe);
     SetFamily(vrscrltxt1, segoe);
     SetFamily(stat1, segoe);
@@ -199,8 +202,9 @@ void TForm1::CreatePictures() {
         QFile logo(QStringLiteral(":/LOGO2"));
         if (logo.open(QIODevice::ReadOnly)) {
             QByteArray bytes = logo.readAll();
-            Shared.SourceBitmap = ReadBmp(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                    static_cast<std::size_t>(bytes.size())));
+            Shared.SourceBitmap =
+                ReadBmp(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                  static_cast<std::size_t>(bytes.size())));
             Shared.SourceBitmap.SetPixelFormat(TPixelFormat::pf32bit);
         }
     } catch (const std::exception&) {
@@ -320,8 +324,10 @@ TStoredSettings TForm1::CollectSettings(const TIniFile& stored) const {
     s.VignetteRadius = trckbr5->value();
     // A crop size field that holds no number keeps the size the file holds, rather than
     // failing the whole shut-down over one field.
-    s.CropWidth = RoundedFieldValue(edt19).value_or(stored.ReadInteger("Cut", "width", s.CropWidth));
-    s.CropHeight = RoundedFieldValue(edt20).value_or(stored.ReadInteger("Cut", "height", s.CropHeight));
+    s.CropWidth =
+        RoundedFieldValue(edt19).value_or(stored.ReadInteger("Cut", "width", s.CropWidth));
+    s.CropHeight =
+        RoundedFieldValue(edt20).value_or(stored.ReadInteger("Cut", "height", s.CropHeight));
     return s;
 }
 

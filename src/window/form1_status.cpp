@@ -20,9 +20,10 @@ constexpr TText kNoFolderBrowser = {
 
 void TForm1::OpenFolder(const std::filesystem::path& folder) {
     if (Environment.UrlOpener.Open(LocalFileUrl(folder))) return;
-    Environment.Dialogs.ShowMessage(
-        QString::fromUtf8(Text(kNoFolderBrowser)).arg(QString::fromStdString(folder.string())).toStdString(),
-        TMessageKind::Warning);
+    Environment.Dialogs.ShowMessage(QString::fromUtf8(Text(kNoFolderBrowser))
+                                        .arg(QString::fromStdString(folder.string()))
+                                        .toStdString(),
+                                    TMessageKind::Warning);
 }
 
 void TForm1::ClearStatusLine() { stat1->SetPanelText(0, ""); }

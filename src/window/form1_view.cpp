@@ -14,12 +14,12 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 
-#include "window/form1.h"
 #include "core/inifile.h"
 #include "core/numbers.h"
 #include "image/canvas.h"
 #include "image/view.h"
 #include "image/view_zoom.h"
+#include "window/form1.h"
 #include "window/picture_area.h"
 #include "window/status_line.h"
 
@@ -46,7 +46,7 @@ void SetNumber(QLineEdit* field, long double value) {
 int PixelCount(long double value) {
     std::int64_t rounded = RoundHalfEven(value);
     return static_cast<int>(std::clamp<std::int64_t>(rounded, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+                                                     std::numeric_limits<int>::max()));
 }
 
 // The zoom mode in the program's own section of the settings file.
@@ -71,7 +71,7 @@ void TForm1::redraw(const TBitmap& bitmap) {
     layout.DotsPerMm = Shared.DotsPerMm;
     layout.DotsPerMmRounded = Shared.DotsPerMmRounded;
     layout.Corner = ZeroPointOf(Shared.ZeroBottomLeft, Shared.ZeroTopLeft, Shared.ZeroBottomRight,
-                                 Shared.ZeroTopRight);
+                                Shared.ZeroTopRight);
     layout.Zoom = viewZoom_;
     ComposeView(Shared.ViewBitmap, bitmap, layout, &zoomedView_);
     ShowViewBitmap();
@@ -106,7 +106,8 @@ void TForm1::rb3Click() { ZeroPointClick(); }
 void TForm1::rb4Click() { ZeroPointClick(); }
 
 void TForm1::ZeroPointClick() {
-    SetZeroPointFlags(Shared, rb1->isChecked(), rb2->isChecked(), rb3->isChecked(), rb4->isChecked());
+    SetZeroPointFlags(Shared, rb1->isChecked(), rb2->isChecked(), rb3->isChecked(),
+                      rb4->isChecked());
     redraw(Shared.WorkBitmap);
 }
 

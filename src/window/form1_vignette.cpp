@@ -17,15 +17,18 @@ void TForm1::WireVignette() {
     vignetteTimer_ = new QTimer(this);
     vignetteTimer_->setSingleShot(true);
     vignetteTimer_->setInterval(0);
-    connect(vignetteTimer_, &QTimer::timeout, this, [this] { Command([this] { VignetteRecompute(); }); });
+    connect(vignetteTimer_, &QTimer::timeout, this,
+            [this] { Command([this] { VignetteRecompute(); }); });
 
     connect(N30, &QAction::triggered, this, [this] { Command([this] { N30Click(); }); });
     for (QRadioButton* button : {rb5, rb6})
         connect(button, &QRadioButton::toggled, this, [this, button](bool selected) {
             if (selected) Command([this, button] { button == rb5 ? rb5Click() : rb6Click(); });
         });
-    connect(trckbr4, &QSlider::valueChanged, this, [this] { Command([this] { trckbr4Change(); }); });
-    connect(trckbr5, &QSlider::valueChanged, this, [this] { Command([this] { trckbr5Change(); }); });
+    connect(trckbr4, &QSlider::valueChanged, this,
+            [this] { Command([this] { trckbr4Change(); }); });
+    connect(trckbr5, &QSlider::valueChanged, this,
+            [this] { Command([this] { trckbr5Change(); }); });
     connect(btn35, &QPushButton::clicked, this, [this] { Command([this] { btn35Click(); }); });
     connect(btn39, &QPushButton::clicked, this, [this] { Command([this] { btn39Click(); }); });
 }
@@ -36,10 +39,8 @@ void TForm1::N30Click() {
     RememberStep("Виньетка");
     grp1->show();
     vignetteOpen_ = true;
-    if (rb6->isChecked())
-        rb6Click();
-    else
-        rb5Click();
+    if (rb6->isChecked()) rb6Click();
+    else rb5Click();
 }
 
 void TForm1::rb5Click() {
@@ -113,8 +114,9 @@ void TForm1::VignetteLabels(bool width, bool radius) {
     const std::string band = std::to_string(trckbr4->value());
     const std::string corner = std::to_string(trckbr5->value());
     if (width)
-        vrlbl9->setText(QString::fromStdString(
-            !bleaching.empty() ? bleaching + " " + band + " " + unit : "Осветление: " + band + " точек"));
+        vrlbl9->setText(QString::fromStdString(!bleaching.empty()
+                                                   ? bleaching + " " + band + " " + unit
+                                                   : "Осветление: " + band + " точек"));
     if (radius)
         vrlbl8->setText(QString::fromStdString(!bleaching.empty()
                                                    ? Shared.LangText[19] + " " + corner + " " + unit

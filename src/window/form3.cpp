@@ -72,19 +72,19 @@ TForm3::TForm3(QWidget* parent, const TWebLinks& links, TUrlOpener& opener)
     title.setPixelSize(21);
     lbl7->setFont(title);
 
-    lbl2 = CentredLine(this, "lbl2",
-                       QStringLiteral("Программа для подготовки управляющих программ  по исходному"),
-                       62, 18);
-    lbl3 = CentredLine(this, "lbl3",
-                       QStringLiteral("изображению в формате *.bmp и *.jpg .  Поддерживаемые станки"),
-                       80, 18);
-    lbl4 = CentredLine(this, "lbl4",
-                       QStringLiteral("это фрезерные, лазерные, долбежные, нихромовые пиропринтеры."),
-                       98, 18);
+    lbl2 = CentredLine(
+        this, "lbl2", QStringLiteral("Программа для подготовки управляющих программ  по исходному"),
+        62, 18);
+    lbl3 = CentredLine(
+        this, "lbl3",
+        QStringLiteral("изображению в формате *.bmp и *.jpg .  Поддерживаемые станки"), 80, 18);
+    lbl4 = CentredLine(
+        this, "lbl4",
+        QStringLiteral("это фрезерные, лазерные, долбежные, нихромовые пиропринтеры."), 98, 18);
     FitToWidth({lbl2, lbl3, lbl4});
 
-    lbl8 = new TLinkLabel(QStringLiteral("PAYPAL donation for the development of the project"), this,
-                          [this] { lbl8Click(); });
+    lbl8 = new TLinkLabel(QStringLiteral("PAYPAL donation for the development of the project"),
+                          this, [this] { lbl8Click(); });
     lbl8->setObjectName("lbl8");
     lbl8->setAlignment(Qt::AlignCenter);
     lbl8->setGeometry(0, 136, kClientWidth, 20);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,10 +40,15 @@ QString ProgressText(int done, int total, std::uint64_t elapsedMs, bool english)
     const std::uint64_t minutes = left / 60;
     const std::uint64_t seconds = left % 60;
     if (minutes > 0)
-        text += english ? QStringLiteral("  ~%1 min %2 s").arg(minutes).arg(seconds, 2, 10, QLatin1Char('0'))
-                        : QStringLiteral("  ~%1 мин %2 с").arg(minutes).arg(seconds, 2, 10, QLatin1Char('0'));
+        text += english ? QStringLiteral("  ~%1 min %2 s")
+                              .arg(minutes)
+                              .arg(seconds, 2, 10, QLatin1Char('0'))
+                        : QStringLiteral("  ~%1 мин %2 с")
+                              .arg(minutes)
+                              .arg(seconds, 2, 10, QLatin1Char('0'));
     else
-        text += english ? QStringLiteral("  ~%1 s").arg(seconds) : QStringLiteral("  ~%1 с").arg(seconds);
+        text += english ? QStringLiteral("  ~%1 s").arg(seconds)
+                        : QStringLiteral("  ~%1 с").arg(seconds);
     return text;
 }
 
@@ -75,9 +80,9 @@ TForm4::TForm4(QWidget* owner)
     pb1->setObjectName("pb1");
     pb1->setTextVisible(false);
     pb1->setGeometry(kMargin, 25, buttonLeft - 2 * kMargin, 16);
-    pb1->setStyleSheet(QStringLiteral(
-        "QProgressBar { border: 1px solid #707070; background: #e8e8e8; }"
-        "QProgressBar::chunk { background: #2fa82f; }"));
+    pb1->setStyleSheet(
+        QStringLiteral("QProgressBar { border: 1px solid #707070; background: #e8e8e8; }"
+                       "QProgressBar::chunk { background: #2fa82f; }"));
 
     btn1 = new QPushButton(QStringLiteral("Отмена"), this);
     btn1->setObjectName("btn1");

@@ -67,10 +67,13 @@ void TNumberValidator::fixup(QString& input) const {
 
 QString RangeText(const TNumberRange& range, bool english) {
     if (range.MinimumExcluded)
-        return english ? QStringLiteral("greater than %1, up to %2").arg(Number(range.Minimum), Number(range.Maximum))
-                       : QStringLiteral("больше %1, до %2").arg(Number(range.Minimum), Number(range.Maximum));
-    return english ? QStringLiteral("from %1 to %2").arg(Number(range.Minimum), Number(range.Maximum))
-                   : QStringLiteral("от %1 до %2").arg(Number(range.Minimum), Number(range.Maximum));
+        return english ? QStringLiteral("greater than %1, up to %2")
+                             .arg(Number(range.Minimum), Number(range.Maximum))
+                       : QStringLiteral("больше %1, до %2")
+                             .arg(Number(range.Minimum), Number(range.Maximum));
+    return english
+               ? QStringLiteral("from %1 to %2").arg(Number(range.Minimum), Number(range.Maximum))
+               : QStringLiteral("от %1 до %2").arg(Number(range.Minimum), Number(range.Maximum));
 }
 
 void MakeNumberField(QLineEdit* field, TNumberRange range, TFieldCaption caption) {
@@ -78,8 +81,8 @@ void MakeNumberField(QLineEdit* field, TNumberRange range, TFieldCaption caption
     field->setProperty(kCaptionRussian, QString::fromUtf8(caption.Russian));
     field->setProperty(kCaptionEnglish, QString::fromUtf8(caption.English));
     const QString kind = range.Integer ? QStringLiteral("целое число") : QStringLiteral("число");
-    field->setToolTip(QStringLiteral("%1: %2 %3").arg(QString::fromUtf8(caption.Russian), kind,
-                                                      RangeText(range, false)));
+    field->setToolTip(QStringLiteral("%1: %2 %3")
+                          .arg(QString::fromUtf8(caption.Russian), kind, RangeText(range, false)));
     // A value set by the program (a long dpi figure, say) shows from its start, not
     // its end; what the user types scrolls as usual.
     // (Typing emits textEdited just before textChanged; setText only textChanged.)

@@ -26,7 +26,8 @@ public:
     std::function<void(int x, int y, Qt::MouseButton button)> OnPress;
     std::function<void(int x, int y, Qt::MouseButtons buttons)> OnMove;
     // With the keyboard modifiers held at the release.
-    std::function<void(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)> OnRelease;
+    std::function<void(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)>
+        OnRelease;
     // The pop-up menu is asked for: by the keyboard, or by a right click once its
     // button is released (after OnRelease), so that a right drag pans first.
     std::function<void(QPoint globalPosition)> OnContextMenu;

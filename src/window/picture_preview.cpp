@@ -91,9 +91,7 @@ void TPicturePreview::ShowFile(const QString& path) {
                           : QStringLiteral("%1 × %2 пикс.").arg(size.width()).arg(size.height()));
 }
 
-QString TPicturePreview::Caption() const {
-    return caption_->text();
-}
+QString TPicturePreview::Caption() const { return caption_->text(); }
 
 void AddPicturePreview(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);

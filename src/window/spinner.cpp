@@ -7,7 +7,8 @@ namespace pyrolux {
 
 TSpinner::TSpinner(Qt::Orientation orientation, QWidget* parent) : QWidget(parent) {
     bool vertical = orientation == Qt::Vertical;
-    auto* layout = new QBoxLayout(vertical ? QBoxLayout::TopToBottom : QBoxLayout::RightToLeft, this);
+    auto* layout =
+        new QBoxLayout(vertical ? QBoxLayout::TopToBottom : QBoxLayout::RightToLeft, this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     up_ = new QToolButton(this);
@@ -17,10 +18,8 @@ TSpinner::TSpinner(Qt::Orientation orientation, QWidget* parent) : QWidget(paren
     for (QToolButton* button : {up_, down_}) {
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
-        if (vertical)
-            button->setFixedSize(18, 12);
-        else
-            button->setFixedSize(22, 20);
+        if (vertical) button->setFixedSize(18, 12);
+        else button->setFixedSize(22, 20);
         layout->addWidget(button);
     }
     connect(up_, &QToolButton::clicked, this, [this] {

@@ -22,7 +22,8 @@ struct GcodeRun {
 };
 
 GcodeRun RunGcode(const std::string& arguments) {
-    const std::string command = std::string("'") + PYROLUX_BIN_DIR + "/pyrolux-gcode' " + arguments + " 2>&1";
+    const std::string command =
+        std::string("'") + PYROLUX_BIN_DIR + "/pyrolux-gcode' " + arguments + " 2>&1";
     GcodeRun run{-1, {}};
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -47,7 +48,7 @@ TEST(PictureNames, TheCommandLineReadsAsBmpExactlyTheNamesTheWindowDoes) {
         const std::filesystem::path script = work / "grbl.ppc";
         std::filesystem::copy_file(grbl, script, std::filesystem::copy_options::overwrite_existing);
         const GcodeRun run = RunGcode("'" + file.string() + "' -p '" + script.string() + "' -o '" +
-                                 (work / "out.nc").string() + "'");
+                                      (work / "out.nc").string() + "'");
         EXPECT_EQ(readAsBmp ? 0 : 1, run.status) << name << ": " << run.output;
         if (!readAsBmp) {
             EXPECT_NE(std::string::npos, run.output.find("JPEG")) << name << ": " << run.output;

@@ -62,7 +62,8 @@ protected:
             for (int x = 0; x < source.Width(); ++x) {
                 std::uint8_t* p = source.ScanLine(y) + 4 * x;
                 for (int ch = 0; ch < 3; ++ch)
-                    p[ch] = static_cast<std::uint8_t>(std::clamp(6 * x + 4 * y - 40 * ch + static_cast<int>(random() % 60), 0, 255));
+                    p[ch] = static_cast<std::uint8_t>(std::clamp(
+                        6 * x + 4 * y - 40 * ch + static_cast<int>(random() % 60), 0, 255));
                 p[3] = 0;
             }
         SaveBmpFile(source, picture);
@@ -76,8 +77,10 @@ protected:
         const std::string out = (logs / "out").string(), err = (logs / "err").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = -1;
         EXPECT_EQ(0, posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ));
         posix_spawn_file_actions_destroy(&actions);
@@ -125,7 +128,10 @@ TEST_F(PictureSteps, SequencesGiveWhatTheLibraryRoutinesGive) {
     };
     const Case cases[] = {
         {{}, [](TBitmap&, TRandomGenerator&) {}},
-        {{"--correct", "40,-30,20"}, [&](TBitmap& p, TRandomGenerator&) { correct({40, -30, 20})(p); }},
+        {{"--correct", "40,-30,20"},
+         [&](TBitmap& p, TRandomGenerator&) {
+             correct({40, -30, 20})(p);
+         }},
         {{"--correct=-200,100,-100", "--filter", "dots"},
          [&](TBitmap& p, TRandomGenerator&) {
              correct({-200, 100, -100})(p);
@@ -145,8 +151,10 @@ TEST_F(PictureSteps, SequencesGiveWhatTheLibraryRoutinesGive) {
              At24(p, [&](TBitmap& q) { ScatterPixels(q, 5, 5, clWhite, r); });
              RandomThreshold(p, p, r);
          }},
-        {{"--edges", "300"}, [](TBitmap& p, TRandomGenerator&) { At24(p, [](TBitmap& q) { MarkEdges(q, 44); }); }},
-        {{"--edges="}, [](TBitmap& p, TRandomGenerator&) { At24(p, [](TBitmap& q) { MarkEdges(q, 255); }); }},
+        {{"--edges", "300"},
+         [](TBitmap& p, TRandomGenerator&) { At24(p, [](TBitmap& q) { MarkEdges(q, 44); }); }},
+        {{"--edges="},
+         [](TBitmap& p, TRandomGenerator&) { At24(p, [](TBitmap& q) { MarkEdges(q, 255); }); }},
         {{"--mirror", "h", "--rotate", "-90", "--invert", "--mirror", "v"},
          [](TBitmap& p, TRandomGenerator&) {
              At24(p, [](TBitmap& q) { MirrorBitmap(q, TMirrorDirection::LeftRight); });
@@ -165,19 +173,26 @@ TEST_F(PictureSteps, SequencesGiveWhatTheLibraryRoutinesGive) {
              KernelDots(p, p, TDotKernel::Atkinson);
          }},
         {{"--filter", "bw"}, [](TBitmap& p, TRandomGenerator&) { BlackAndWhite(p, p); }},
-        {{"--filter", "grey"}, [](TBitmap& p, TRandomGenerator&) { At24(p, [](TBitmap& q) { ToGrey(q); }); }},
-        {{"--filter", "cross1"}, [](TBitmap& p, TRandomGenerator&) { OrderedThreshold(p, p, TCrossPattern::Cross2); }},
-        {{"--filter", "cross2"}, [](TBitmap& p, TRandomGenerator&) { OrderedThreshold(p, p, TCrossPattern::Cross3); }},
-        {{"--filter", "cross3"}, [](TBitmap& p, TRandomGenerator&) { OrderedThreshold(p, p, TCrossPattern::Cross4); }},
+        {{"--filter", "grey"},
+         [](TBitmap& p, TRandomGenerator&) { At24(p, [](TBitmap& q) { ToGrey(q); }); }},
+        {{"--filter", "cross1"},
+         [](TBitmap& p, TRandomGenerator&) { OrderedThreshold(p, p, TCrossPattern::Cross2); }},
+        {{"--filter", "cross2"},
+         [](TBitmap& p, TRandomGenerator&) { OrderedThreshold(p, p, TCrossPattern::Cross3); }},
+        {{"--filter", "cross3"},
+         [](TBitmap& p, TRandomGenerator&) { OrderedThreshold(p, p, TCrossPattern::Cross4); }},
         {{"--filter", "cross4"}, [](TBitmap& p, TRandomGenerator&) { OrderedDiffusion(p, p); }},
         {{"--filter", "dot-picture"},
          [](TBitmap& p, TRandomGenerator&) {
              PrepareDotPicture(p);
              DitherToDots(p, p);
          }},
-        {{"--filter", "jjn"}, [](TBitmap& p, TRandomGenerator&) { KernelDots(p, p, TDotKernel::JarvisJudiceNinke); }},
-        {{"--filter", "stucki"}, [](TBitmap& p, TRandomGenerator&) { KernelDots(p, p, TDotKernel::Stucki); }},
-        {{"--filter", "sierra"}, [](TBitmap& p, TRandomGenerator&) { KernelDots(p, p, TDotKernel::Sierra); }},
+        {{"--filter", "jjn"},
+         [](TBitmap& p, TRandomGenerator&) { KernelDots(p, p, TDotKernel::JarvisJudiceNinke); }},
+        {{"--filter", "stucki"},
+         [](TBitmap& p, TRandomGenerator&) { KernelDots(p, p, TDotKernel::Stucki); }},
+        {{"--filter", "sierra"},
+         [](TBitmap& p, TRandomGenerator&) { KernelDots(p, p, TDotKernel::Sierra); }},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -195,7 +210,8 @@ TEST_F(PictureSteps, SequencesGiveWhatTheLibraryRoutinesGive) {
         EXPECT_EQ(expected.Width(), got.Width()) << line;
         EXPECT_EQ(Raster(expected), Raster(got)) << line;
     }
-    EXPECT_EQ((std::vector<std::string>{"photo.bmp", "prepared.bmp"}), work.Names()) << "no G-code without -p";
+    EXPECT_EQ((std::vector<std::string>{"photo.bmp", "prepared.bmp"}), work.Names())
+        << "no G-code without -p";
 }
 
 TEST_F(PictureSteps, BadValuesAreRefusedNamingTheOption) {
@@ -249,10 +265,29 @@ TEST_F(PictureSteps, RandomFiltersRepeatAcrossRunsAndTheSavedPictureNeverReplace
 TEST_F(PictureSteps, HelpListsEveryStep) {
     const Outcome o = Run({"--help"});
     EXPECT_EQ(0, o.status);
-    for (const char* word : {"--correct B,C,S", "--scatter weak|glass", "--mosaic", "--edges G", "--mirror h|v",
-                             "--rotate A", "--invert", "--seed N", "--gamma X", "--filter F",
-                             "--save-picture FILE.bmp", "dull", "spread", "cross1", "cross2", "cross3", "cross4",
-                             "dot-picture", "atkinson", "jjn", "stucki", "sierra", "grey"})
+    for (const char* word : {"--correct B,C,S",
+                             "--scatter weak|glass",
+                             "--mosaic",
+                             "--edges G",
+                             "--mirror h|v",
+                             "--rotate A",
+                             "--invert",
+                             "--seed N",
+                             "--gamma X",
+                             "--filter F",
+                             "--save-picture FILE.bmp",
+                             "dull",
+                             "spread",
+                             "cross1",
+                             "cross2",
+                             "cross3",
+                             "cross4",
+                             "dot-picture",
+                             "atkinson",
+                             "jjn",
+                             "stucki",
+                             "sierra",
+                             "grey"})
         EXPECT_NE(std::string::npos, o.out.find(word)) << word;
 }
 

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,8 +53,10 @@ protected:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // The program gets the stop signals' default handling, as from an interactive
         // shell, even where the test itself runs with them ignored (a background job).
         posix_spawnattr_t attributes;
@@ -142,9 +144,10 @@ private:
 TEST_F(Cli, HelpExplainsEveryOption) {
     const Outcome o = RunProgram({"--help"});
     EXPECT_EQ(0, o.status);
-    for (const char* option : {"-p", "-o", "--dot-size", "--feed", "--burn-time", "--power", "--zero",
-                               "--contour", "--vignette", "--filter", "bottom-left", "top-left", "bottom-right",
-                               "top-right", "centre", "none", "dots", "bw"})
+    for (const char* option :
+         {"-p", "-o", "--dot-size", "--feed", "--burn-time", "--power", "--zero", "--contour",
+          "--vignette", "--filter", "bottom-left", "top-left", "bottom-right", "top-right",
+          "centre", "none", "dots", "bw"})
         EXPECT_NE(std::string::npos, o.out.find(option)) << option;
 }
 
@@ -190,14 +193,17 @@ TEST_F(Cli, WritesTheProgramBesideThePictureAndSummarisesInEnglish) {
     const auto picture = Picture("photo.BMP");
     const Outcome o = RunProgram({picture.string(), "-p", Grbl().string(), "--zero", "top-right"});
     ASSERT_EQ(0, o.status) << o.err;
-    EXPECT_EQ("Programm photo.nc successfully created !\n"
-              "Program creation time: 0min. 0sec.\n"
-              "Number of points in the program: 0pcs.\n"
-              "Size of the image:4x3pix.\n",
-              o.out) << "2 results (each row's stroke is written as the next row starts, the last "
-                        "one by EndNC) - 3 rows + 1";
+    EXPECT_EQ(
+        "Programm photo.nc successfully created !\n"
+        "Program creation time: 0min. 0sec.\n"
+        "Number of points in the program: 0pcs.\n"
+        "Size of the image:4x3pix.\n",
+        o.out)
+        << "2 results (each row's stroke is written as the next row starts, the last "
+           "one by EndNC) - 3 rows + 1";
     const std::string program = ReadFile(work / "photo.nc");
-    EXPECT_NE(std::string::npos, program.find("\r\nG0 X-0.4 Y-0.1\r\nG1 X-0.8 S255 F300\r\n")) << program;
+    EXPECT_NE(std::string::npos, program.find("\r\nG0 X-0.4 Y-0.1\r\nG1 X-0.8 S255 F300\r\n"))
+        << program;
     EXPECT_EQ("", o.err) << "no progress bar when standard error is not a terminal";
 }
 
@@ -217,26 +223,28 @@ TEST_F(Cli, CanvasPutsThePictureCentredOnWhiteBeforeTheFilter) {
     const std::string program = ReadFile(output);
     // The black half of the picture, columns 3 and 4 and rows 1 to 3 of the canvas,
     // counted from the bottom-left zero point, between the empty start and end lines.
-    EXPECT_EQ("\r\n0.8,0.2\r\n0.6,0.2\r\n0.6,0.4\r\n0.8,0.4\r\n0.8,0.6\r\n0.6,0.6\r\n\r\n", program);
+    EXPECT_EQ("\r\n0.8,0.2\r\n0.6,0.2\r\n0.6,0.4\r\n0.8,0.4\r\n0.8,0.6\r\n0.6,0.6\r\n\r\n",
+              program);
 }
 
 TEST_F(Cli, OutputReplacesAnExistingFileAndOptionsReachTheScript) {
     const auto picture = Picture("photo.jpg.bmp");
-    const auto script = Script("params.ppc",
-                               "FILE_EXTENSION = \"txt\"\r\n"
-                               "Function StartNC()\r\n"
-                               "  StartNC = \"F\" & Feedrate & \" T\" & Burn_time & \" D\" & Pixel_Size & _\r\n"
-                               "    \" P\" & LaserPower & \" C\" & CutContur & \" N\" & CutVal\r\n"
-                               "End Function\r\n"
-                               "Function EndNC()\r\n  EndNC = \"end\"\r\nEnd Function\r\n"
-                               "Function GetPixel(x, y, v)\r\n  GetPixel = \"\"\r\nEnd Function\r\n"
-                               "Function RAPID_MOVE(x, y, f)\r\n  RAPID_MOVE = \"\"\r\nEnd Function\r\n"
-                               "Function FEED_MOVE(x, y, f)\r\n  FEED_MOVE = \"\"\r\nEnd Function\r\n");
+    const auto script =
+        Script("params.ppc",
+               "FILE_EXTENSION = \"txt\"\r\n"
+               "Function StartNC()\r\n"
+               "  StartNC = \"F\" & Feedrate & \" T\" & Burn_time & \" D\" & Pixel_Size & _\r\n"
+               "    \" P\" & LaserPower & \" C\" & CutContur & \" N\" & CutVal\r\n"
+               "End Function\r\n"
+               "Function EndNC()\r\n  EndNC = \"end\"\r\nEnd Function\r\n"
+               "Function GetPixel(x, y, v)\r\n  GetPixel = \"\"\r\nEnd Function\r\n"
+               "Function RAPID_MOVE(x, y, f)\r\n  RAPID_MOVE = \"\"\r\nEnd Function\r\n"
+               "Function FEED_MOVE(x, y, f)\r\n  FEED_MOVE = \"\"\r\nEnd Function\r\n");
     const auto output = work / "out.gcode";
     WriteFile(output, "old");
-    const Outcome o = RunProgram({picture.string(), "-p", script.string(), "-o", output.string(), "--feed",
-                                  "0x10", "--burn-time", "5", "--dot-size", "0.5", "--power", "1000",
-                                  "--contour=3"});
+    const Outcome o = RunProgram({picture.string(), "-p", script.string(), "-o", output.string(),
+                                  "--feed", "0x10", "--burn-time", "5", "--dot-size", "0.5",
+                                  "--power", "1000", "--contour=3"});
     ASSERT_EQ(0, o.status) << o.err;
     EXPECT_EQ("F16 T5 D0.5 P1000 C-1 N3\r\n\r\nend\r\n", ReadFile(output));
     EXPECT_NE(std::string::npos, o.out.find("Programm out.gcode successfully created !"));
@@ -245,18 +253,20 @@ TEST_F(Cli, OutputReplacesAnExistingFileAndOptionsReachTheScript) {
 TEST_F(Cli, EveryPassesCountOfTheGenerationIsTaken) {
     // 0 or less: the frame's rapid move and the LASER_CUT line, no pass.
     const auto picture = Picture("a.bmp", 2, 2);
-    const auto script = Script("cut.ppc",
-                               "FILE_EXTENSION = \"nc\"\r\nLASER_CUT = \"CUT\"\r\n"
-                               "Function GetPixel(x, y, v) : GetPixel = \"\" : End Function\r\n"
-                               "Function RAPID_MOVE(x, y, f) : RAPID_MOVE = \"R\" & CutVal : End Function\r\n"
-                               "Function FEED_MOVE(x, y, f) : FEED_MOVE = \"F\" : End Function\r\n");
+    const auto script =
+        Script("cut.ppc",
+               "FILE_EXTENSION = \"nc\"\r\nLASER_CUT = \"CUT\"\r\n"
+               "Function GetPixel(x, y, v) : GetPixel = \"\" : End Function\r\n"
+               "Function RAPID_MOVE(x, y, f) : RAPID_MOVE = \"R\" & CutVal : End Function\r\n"
+               "Function FEED_MOVE(x, y, f) : FEED_MOVE = \"F\" : End Function\r\n");
     struct Case {
         const char* passes;
         const char* program;
     };
     for (const Case& c : {Case{"0", "\r\nR0\r\nCUT\r\n\r\n"}, Case{"-2", "\r\nR-2\r\nCUT\r\n\r\n"},
                           Case{"1", "\r\nR1\r\nCUT\r\nF\r\nF\r\nF\r\nF\r\n\r\n"}}) {
-        const Outcome o = RunProgram({picture.string(), "-p", script.string(), "--contour", c.passes});
+        const Outcome o =
+            RunProgram({picture.string(), "-p", script.string(), "--contour", c.passes});
         ASSERT_EQ(0, o.status) << c.passes << ": " << o.err;
         EXPECT_EQ(c.program, ReadFile(work / "a.nc")) << c.passes;
     }
@@ -409,17 +419,18 @@ TEST_F(Cli, VignetteFadesThePictureBeforeTheScriptSeesIt) {
     TBitmap black(30, 20, TPixelFormat::pf32bit);
     const auto picture = work / "black.bmp";
     SaveBmpFile(black, picture);
-    const auto values = Script("values.ppc",
-                               "FILE_EXTENSION = \"txt\"\r\n"
-                               "Function GetPixel(x, y, v)\r\n  GetPixel = \"v \" & v\r\nEnd Function\r\n");
+    const auto values =
+        Script("values.ppc",
+               "FILE_EXTENSION = \"txt\"\r\n"
+               "Function GetPixel(x, y, v)\r\n  GetPixel = \"v \" & v\r\nEnd Function\r\n");
     struct Case {
         std::vector<std::string> options;
         int band;
         TVignetteShape shape;
     };
-    for (const Case& c : {Case{{"--vignette", "6"}, 6, {true, 50}},
-                          Case{{"--vignette=4,ellipse"}, 4, {false, 50}},
-                          Case{{"--vignette", "9,rect,3"}, 9, {true, 3}}}) {
+    for (const Case& c :
+         {Case{{"--vignette", "6"}, 6, {true, 50}}, Case{{"--vignette=4,ellipse"}, 4, {false, 50}},
+          Case{{"--vignette", "9,rect,3"}, 9, {true, 3}}}) {
         std::vector<std::string> args = {picture.string(), "-p", values.string(), "-o",
                                          (work / "out.txt").string()};
         args.insert(args.end(), c.options.begin(), c.options.end());

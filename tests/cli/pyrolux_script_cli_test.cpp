@@ -43,15 +43,19 @@ TEST(ScriptTool, CarriesOutOperandsInOrder) {
     const auto path = folder / "tool_test.ppc";
     {
         std::ofstream f(path, std::ios::binary);
-        f << "\xEF\xBB\xBF" "Function GetPixel(x, y, v)\r\n"
-             "  GetPixel = TypeName(x) & \" \" & TypeName(y) & \" \" & TypeName(v) & \" \" & x & \" \" & v & \" \" & Power\r\n"
+        f << "\xEF\xBB\xBF"
+             "Function GetPixel(x, y, v)\r\n"
+             "  GetPixel = TypeName(x) & \" \" & TypeName(y) & \" \" & TypeName(v) & \" \" & x & "
+             "\" \" & v & \" \" & Power\r\n"
              "End Function\r\n"
              "Function Lines() : Lines = \"a\" & vbLf & \"b\" : End Function\r\n";
     }
-    Result r = RunTool("-c 'Power =255' '" + path.string() +
-                       "' -r GetPixel -1.5 -2 x -- -e Lines -e Undefined -e '1E15' -r GetPixel 1e3 7 ''");
+    Result r =
+        RunTool("-c 'Power =255' '" + path.string() +
+                "' -r GetPixel -1.5 -2 x -- -e Lines -e Undefined -e '1E15' -r GetPixel 1e3 7 ''");
     EXPECT_EQ(0, r.status) << r.out;
-    EXPECT_EQ("Double Long String -1.5 x 255\na\nb\n\n1E+15\nDouble Long String 1000  255\n", r.out);
+    EXPECT_EQ("Double Long String -1.5 x 255\na\nb\n\n1E+15\nDouble Long String 1000  255\n",
+              r.out);
 }
 
 TEST(ScriptTool, TheMemoryLimitEndsAScriptInOutOfMemory) {
@@ -85,7 +89,8 @@ TEST(ScriptTool, ReportsScriptErrorsAndExitsWithOne) {
 }
 
 TEST(ScriptTool, DisassemblesAProcedureAndRefusesAMissingOne) {
-    Result r = RunTool("-c 'Function F(x) : F = \"G1 X\" & x & \" Y\" & x : End Function' --disassemble F");
+    Result r = RunTool(
+        "-c 'Function F(x) : F = \"G1 X\" & x & \" Y\" & x : End Function' --disassemble F");
     EXPECT_EQ(0, r.status) << r.out;
     // One line an instruction: the joined text is one Concat of its four parts.
     EXPECT_NE(std::string::npos, r.out.find("Concat")) << r.out;
@@ -100,10 +105,11 @@ TEST(ScriptTool, CtrlCInterruptsARunawayScript) {
     // the interrupt is sent only after that, however slow the machine.
     const pyrolux::testing::TempFolder folder;
     const auto out = folder / "ctrlc.txt";
-    Result r = RunTool("-e 1 -c 'Do : n = n + 1 : Loop' > '" + out.string() +
-                       "' 2>&1 & for i in $(seq 600); do grep -q 1 '" + out.string() +
-                       "' && break; sleep 0.05; done; kill -INT $! ; wait $!; echo status $?; cat '" +
-                       out.string() + "'");
+    Result r =
+        RunTool("-e 1 -c 'Do : n = n + 1 : Loop' > '" + out.string() +
+                "' 2>&1 & for i in $(seq 600); do grep -q 1 '" + out.string() +
+                "' && break; sleep 0.05; done; kill -INT $! ; wait $!; echo status $?; cat '" +
+                out.string() + "'");
     EXPECT_NE(std::string::npos, r.out.find("pyrolux-script: interrupted")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("status 130")) << r.out;
 }

@@ -90,7 +90,7 @@ TEST_F(IniFileTest, ReadsValuesByCaseInsensitiveNamesTrimmed) {
         {"Point", "later", "part two"},  // a section written twice is one section
         {"Postp", "kolp", "fallback"},   // commented out
         {"Postp", "a line without an equals sign", "fallback"},
-        {"Point", "desc", "fallback"},   // a key of another section
+        {"Point", "desc", "fallback"},  // a key of another section
         {"Missing", "mm", "fallback"},
     };
     for (const auto& c : cases) {
@@ -109,16 +109,13 @@ TEST_F(IniFileTest, ReadsIntegersAndBooleans) {
         std::int32_t integer;  // read with the default -1
         bool boolean;          // read with the default true
     } cases[] = {
-        {"Window", "pos.x", 16, true},    // "0x" is hexadecimal
-        {"Window", "pos.y", 32, true},
-        {"Window", "height", 768, true},
-        {"Window", "width", -1, true},    // not an integer: the default
-        {"Window", "left", -1, true},     // empty: the default
-        {"Rez", "sost", 2, true},         // any non-zero integer is true
-        {"Rez", "off", 0, false},
-        {"Rez", "word", -1, true},        // "true" is not an integer
-        {"Point", "mm", -1, true},
-        {"Rez", "missing", -1, true},
+        {"Window", "pos.x", 16, true},  // "0x" is hexadecimal
+        {"Window", "pos.y", 32, true}, {"Window", "height", 768, true},
+        {"Window", "width", -1, true},                             // not an integer: the default
+        {"Window", "left", -1, true},                              // empty: the default
+        {"Rez", "sost", 2, true},                                  // any non-zero integer is true
+        {"Rez", "off", 0, false},      {"Rez", "word", -1, true},  // "true" is not an integer
+        {"Point", "mm", -1, true},     {"Rez", "missing", -1, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ini.ReadInteger(c.section, c.key, -1), c.integer) << c.section << "/" << c.key;
@@ -130,12 +127,12 @@ TEST_F(IniFileTest, ReadsIntegersAndBooleans) {
 TEST_F(IniFileTest, WritingChangesOnlyTheNamedKeys) {
     const fs::path path = Write("Pyrolux.ini", kHandEdited);
     TIniFile ini(path);
-    ini.WriteString("point", "mm", "0.3");         // existing key: spelling and blanks kept
-    ini.WriteInteger("Window", "WIDTH", 1024);     // existing key in another case
-    ini.WriteString("Postp", "kolp", "2");         // new key after the section's last key
-    ini.WriteBool("Rez", "twice", true);           // the first of two entries
-    ini.WriteString("Point", "new", "x");          // goes to the section's first part
-    ini.WriteString("Cut", "width", "50");         // new section at the end
+    ini.WriteString("point", "mm", "0.3");      // existing key: spelling and blanks kept
+    ini.WriteInteger("Window", "WIDTH", 1024);  // existing key in another case
+    ini.WriteString("Postp", "kolp", "2");      // new key after the section's last key
+    ini.WriteBool("Rez", "twice", true);        // the first of two entries
+    ini.WriteString("Point", "new", "x");       // goes to the section's first part
+    ini.WriteString("Cut", "width", "50");      // new section at the end
     const Lines expected = {
         "; written by hand",
         "[Point]",

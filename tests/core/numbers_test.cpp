@@ -71,10 +71,11 @@ TEST(StrToInt, AcceptsDecimalAndHexadecimalForms) {
 
 TEST(StrToInt, RejectsEverythingElseWithTheMessage) {
     const char* const cases[] = {
-        "",       " ",         "42 ",  "4 2",  "\t5",          "1.5",  "1e3", "12a",
-        "--1",    "+-1",       "+",    "-",    "$",            "0x",   "x1F", "$G",
-        "0x-1",   "2147483648", "-2147483649", "99999999999999999999", "$100000000",
-        "1,000",
+        "",           " ",     "42 ",        "4 2",         "\t5",
+        "1.5",        "1e3",   "12a",        "--1",         "+-1",
+        "+",          "-",     "$",          "0x",          "x1F",
+        "$G",         "0x-1",  "2147483648", "-2147483649", "99999999999999999999",
+        "$100000000", "1,000",
     };
     for (const char* text : cases) {
         EXPECT_EQ(MessageOf([&] { pyrolux::StrToInt(text); }), InvalidValue(text, "integer"))
@@ -88,10 +89,10 @@ TEST(StrToFloat, AcceptsTheDecimalSyntax) {
         const char* text;
         double expected;
     } cases[] = {
-        {"0", 0},           {"1.5", 1.5},     {"  1.5  ", 1.5}, {"-0.25", -0.25},
-        {"+3", 3},          {".5", 0.5},      {"5.", 5},        {"1e3", 1000},
-        {"1E-3", 0.001},    {"2.5e+2", 250},  {"0.2", 0.2},     {"25.4", 25.4},
-        {"1E-5000", 0},     // below the smallest extended value: zero, not an error
+        {"0", 0},     {"1.5", 1.5},   {"  1.5  ", 1.5}, {"-0.25", -0.25}, {"+3", 3},
+        {".5", 0.5},  {"5.", 5},      {"1e3", 1000},    {"1E-3", 0.001},  {"2.5e+2", 250},
+        {"0.2", 0.2}, {"25.4", 25.4}, {"1E-5000", 0},  // below the smallest extended value: zero,
+                                                       // not an error
     };
     for (const auto& c : cases) EXPECT_EQ(pyrolux::StrToFloat(c.text), c.expected) << c.text;
 }
@@ -106,8 +107,8 @@ TEST(StrToFloat, ConvertsInExtendedPrecision) {
 
 TEST(StrToFloat, RejectsEverythingElseWithTheMessage) {
     const char* const cases[] = {
-        "",     " ",    ".",     "1,5",   "e5",   "1e",   "1e+",    "abc",  "inf",
-        "nan",  "0x10", "1.5x",  "1 5",   "--1",  "+",    "1.2.3",  "$5",   "1E5000",
+        "",    " ",    ".",    "1,5", "e5",  "1e", "1e+",   "abc", "inf",
+        "nan", "0x10", "1.5x", "1 5", "--1", "+",  "1.2.3", "$5",  "1E5000",
     };
     for (const char* text : cases) {
         const std::string expected = InvalidValue(text, "floating point");
@@ -162,12 +163,12 @@ TEST(FloatToStr, RoundsToFifteenDigits) {
         long double value;
         const char* expected;
     } cases[] = {
-        {999999999999999.9L, "1E15"},                // rounds up to 16 integer digits
-        {0.0000099999999999999999L, "0.00001"},      // rounds up out of the exponent form
+        {999999999999999.9L, "1E15"},            // rounds up to 16 integer digits
+        {0.0000099999999999999999L, "0.00001"},  // rounds up out of the exponent form
         {-999999999999999.9L, "-1E15"},
-        {1.000000000000005L, "1.00000000000001"},    // 1.0000000000000050000152 (above)
-        {1.000000000000025L, "1.00000000000002"},    // 1.0000000000000249999990 (below)
-        {2.000000000000005L, "2"},                   // 2.0000000000000049999067 (below)
+        {1.000000000000005L, "1.00000000000001"},  // 1.0000000000000050000152 (above)
+        {1.000000000000025L, "1.00000000000002"},  // 1.0000000000000249999990 (below)
+        {2.000000000000005L, "2"},                 // 2.0000000000000049999067 (below)
         {1.00000000000001L, "1.00000000000001"},
         {1234567890123455.0L, "1.23456789012346E15"},  // exact halves go away from zero
         {1234567890123445.0L, "1.23456789012345E15"},
@@ -201,9 +202,18 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour) {
         std::int64_t rounded;
         std::int64_t truncated;
     } cases[] = {
-        {0.5L, 0, 0},     {1.5L, 2, 1},     {2.5L, 2, 2},     {-2.5L, -2, -2},
-        {12.5L, 12, 12},  {13.5L, 14, 13},  {-0.5L, 0, 0},    {-1.5L, -2, -1},
-        {2.4L, 2, 2},     {2.6L, 3, 2},     {-2.6L, -3, -2},  {-2.9L, -3, -2},
+        {0.5L, 0, 0},
+        {1.5L, 2, 1},
+        {2.5L, 2, 2},
+        {-2.5L, -2, -2},
+        {12.5L, 12, 12},
+        {13.5L, 14, 13},
+        {-0.5L, 0, 0},
+        {-1.5L, -2, -1},
+        {2.4L, 2, 2},
+        {2.6L, 3, 2},
+        {-2.6L, -3, -2},
+        {-2.9L, -3, -2},
         {0.49999999999999999L, 0, 0},
         {0x1p62L + 0.5L, std::int64_t{1} << 62, std::int64_t{1} << 62},  // needs all 64 bits
         {0x1p62L + 1.5L, (std::int64_t{1} << 62) + 2, (std::int64_t{1} << 62) + 1},

@@ -72,7 +72,8 @@ TEST_F(SettingsFilePathTest, FallsBackToTheUsersConfigurationFolder) {
         // A relative configuration folder does not count: ~/.config is used.
         const ScopedEnv config("XDG_CONFIG_HOME", "relative");
         const ScopedEnv home("HOME", (root_ / "home").string());
-        EXPECT_EQ(pyrolux::SettingsFilePath(), root_ / "home" / ".config" / "Pyrolux" / "Pyrolux.ini");
+        EXPECT_EQ(pyrolux::SettingsFilePath(),
+                  root_ / "home" / ".config" / "Pyrolux" / "Pyrolux.ini");
         EXPECT_TRUE(fs::is_directory(root_ / "home" / ".config" / "Pyrolux"));
     }
 }

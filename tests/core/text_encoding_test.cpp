@@ -25,7 +25,10 @@ TEST(TextEncoding, DecodesUtf8AndWindows1251) {
         {"", ""},
         {"plain ASCII\r\n", "plain ASCII\r\n"},
         // One byte that cannot be UTF-8 makes the whole text Windows-1251.
-        {"\xC0\xD0\xA1", "А" "Р" "Ў"},  // 0xC0, then the UTF-8 of "С"
+        {"\xC0\xD0\xA1",
+         "А"
+         "Р"
+         "Ў"},  // 0xC0, then the UTF-8 of "С"
         {"\xA8\xB8\xB9\x88\x96", "Ёё№€–"},
     };
     for (const auto& c : cases) EXPECT_EQ(pyrolux::DecodeText(c.bytes), c.expected) << c.bytes;
@@ -38,20 +41,20 @@ TEST(TextEncoding, ValidatesUtf8Strictly) {
     } cases[] = {
         {"", true},
         {"abc", true},
-        {"\xD0\x81", true},              // Ё
-        {"\xE2\x82\xAC", true},          // €
-        {"\xF0\x9F\x98\x80", true},      // U+1F600
-        {"\xF4\x8F\xBF\xBF", true},      // U+10FFFF
-        {"\xD0", false},                 // cut short
+        {"\xD0\x81", true},          // Ё
+        {"\xE2\x82\xAC", true},      // €
+        {"\xF0\x9F\x98\x80", true},  // U+1F600
+        {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+        {"\xD0", false},             // cut short
         {"\xE2\x82", false},
-        {"\x80", false},                 // a continuation byte alone
-        {"\xC0\xAF", false},             // overlong "/"
+        {"\x80", false},      // a continuation byte alone
+        {"\xC0\xAF", false},  // overlong "/"
         {"\xE0\x80\xAF", false},
         {"\xF0\x80\x80\xAF", false},
-        {"\xED\xA0\x80", false},         // a surrogate
-        {"\xF4\x90\x80\x80", false},     // beyond U+10FFFF
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
         {"\xF8\x88\x80\x80\x80", false},
-        {"\xD0\x41", false},             // the second byte is no continuation
+        {"\xD0\x41", false},  // the second byte is no continuation
     };
     for (const auto& c : cases) EXPECT_EQ(pyrolux::IsValidUtf8(c.bytes), c.valid) << c.bytes;
 }
@@ -64,10 +67,10 @@ TEST(TextEncoding, ConvertsToWindows1251) {
         {kUtf8, kCp1251},
         {"abc", "abc"},
         {"Ёё№€", "\xA8\xB8\xB9\x88"},
-        {"日本", "??"},             // outside the code page
-        {"a\xD0", "a?"},            // malformed: one "?" a byte
+        {"日本", "??"},   // outside the code page
+        {"a\xD0", "a?"},  // malformed: one "?" a byte
         {"\xC0\xAF", "??"},
-        {"\xC2\x98", "\x98"},       // U+0098 stands for the unassigned byte
+        {"\xC2\x98", "\x98"},  // U+0098 stands for the unassigned byte
         {"\xF0\x9F\x98\x80!", "?!"},
     };
     for (const auto& c : cases) EXPECT_EQ(pyrolux::Utf8ToCp1251(c.utf8), c.expected) << c.utf8;

@@ -138,10 +138,15 @@ TBitmap ReferenceDiffusion(const TBitmap& picture, const TDiffusionKernel& kerne
     const int w = work.Width(), h = work.Height();
     const int cols = w + 4;
     std::vector<int> cell(static_cast<std::size_t>(cols) * (h + 3), 0);
-    auto at = [&](int k, int x) -> int& { return cell[static_cast<std::size_t>(k) * cols + x + 2]; };
-    auto pixel = [&](int k, int x) { return work.Bits() + static_cast<std::size_t>(k) * 4 * w + 4 * x; };
+    auto at = [&](int k, int x) -> int& {
+        return cell[static_cast<std::size_t>(k) * cols + x + 2];
+    };
+    auto pixel = [&](int k, int x) {
+        return work.Bits() + static_cast<std::size_t>(k) * 4 * w + 4 * x;
+    };
     for (int k = 0; k < h; ++k)
-        for (int x = 0; x < w; ++x) at(k, x) = DotBrightness(pixel(k, x)[2], pixel(k, x)[1], pixel(k, x)[0]);
+        for (int x = 0; x < w; ++x)
+            at(k, x) = DotBrightness(pixel(k, x)[2], pixel(k, x)[1], pixel(k, x)[0]);
     for (int k = 0; k < h; ++k)
         for (int x = 0; x < w; ++x) {
             const int v = at(k, x);
@@ -154,7 +159,8 @@ TBitmap ReferenceDiffusion(const TBitmap& picture, const TDiffusionKernel& kerne
             }
         }
     for (int k = 0; k < h; ++k)
-        for (int x = 0; x < w; ++x) pixel(k, x)[0] = pixel(k, x)[1] = pixel(k, x)[2] = static_cast<std::uint8_t>(at(k, x));
+        for (int x = 0; x < w; ++x)
+            pixel(k, x)[0] = pixel(k, x)[1] = pixel(k, x)[2] = static_cast<std::uint8_t>(at(k, x));
     return work;
 }
 
@@ -182,8 +188,9 @@ TEST(DiffusionWalkTest, TheExtraKernelsMatchTheFullBufferDescription) {
             const TBitmap picture = Noise(s.w, s.h, seed++);
             TBitmap work;
             KernelDots(picture, work, kind);
-            EXPECT_EQ(Raster(ReferenceDiffusion(picture, DotKernel(kind), [](int, int) { return 128; })),
-                      Raster(work))
+            EXPECT_EQ(
+                Raster(ReferenceDiffusion(picture, DotKernel(kind), [](int, int) { return 128; })),
+                Raster(work))
                 << static_cast<int>(kind) << " on " << s.w << " x " << s.h;
         }
 }
@@ -195,13 +202,15 @@ TEST(DiffusionWalkTest, RandomAndOrderedThresholds) {
         TRandomGenerator reference, random;
         TBitmap work;
         RandomDiffusion(picture, work, random);
-        EXPECT_EQ(Raster(ReferenceDiffusion(picture, FloydSteinbergKernel(),
-                                            [&](int, int) { return static_cast<int>(reference.Random(256)); })),
+        EXPECT_EQ(Raster(ReferenceDiffusion(
+                      picture, FloydSteinbergKernel(),
+                      [&](int, int) { return static_cast<int>(reference.Random(256)); })),
                   Raster(work))
             << "random on " << s.w << " x " << s.h;
         OrderedDiffusion(picture, work);
-        EXPECT_EQ(Raster(ReferenceDiffusion(picture, FloydSteinbergKernel(),
-                                            [](int x, int k) { return kCrossTable4[x % 4 + 4 * (k % 4)]; })),
+        EXPECT_EQ(Raster(ReferenceDiffusion(
+                      picture, FloydSteinbergKernel(),
+                      [](int x, int k) { return kCrossTable4[x % 4 + 4 * (k % 4)]; })),
                   Raster(work))
             << "T4 on " << s.w << " x " << s.h;
     }
@@ -278,7 +287,8 @@ TEST(MosaicTest, OnePixelWideGivesOneCellColumn) {
     // 12..13 (the painted 85 and 130: 107).
     std::vector<int> blue;
     for (int y = 0; y < 14; ++y) blue.push_back(picture.ScanLine(y)[0]);
-    EXPECT_THAT(blue, ::testing::ElementsAre(30, 30, 30, 30, 30, 30, 85, 85, 85, 85, 85, 85, 107, 107));
+    EXPECT_THAT(blue,
+                ::testing::ElementsAre(30, 30, 30, 30, 30, 30, 85, 85, 85, 85, 85, 85, 107, 107));
 }
 
 TEST(MosaicTest, SevenBySevenGivesTwoByTwoCellsTheSecondOnePixelWide) {
@@ -293,7 +303,6 @@ TEST(MosaicTest, SevenBySevenGivesTwoByTwoCellsTheSecondOnePixelWide) {
     // pixel then average what it painted.
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 7; ++x) ASSERT_EQ(102, picture.ScanLine(y)[3 * x]);
-
 }
 
 // ---- edges ---------------------------------------------------------------------
@@ -365,7 +374,8 @@ TEST(GammaTest, LiftsMidTonesKeepsEndsAndTheFourthByte) {
     TBitmap picture = GreyRows({{0, 64, 128, 255}});
     picture.Bits()[3] = 9;
     AdjustGamma(picture, 2);  // 255 sqrt(64 / 255) = 127.75, 255 sqrt(128 / 255) = 180.7
-    EXPECT_THAT(BlueRows(picture), ::testing::ElementsAre(::testing::ElementsAre(0, 128, 181, 255)));
+    EXPECT_THAT(BlueRows(picture),
+                ::testing::ElementsAre(::testing::ElementsAre(0, 128, 181, 255)));
     EXPECT_EQ(9, picture.Bits()[3]);
     const TBitmap noise = Noise(10, 10, 1);
     TBitmap same = noise;

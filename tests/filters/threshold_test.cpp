@@ -14,9 +14,7 @@ namespace {
 
 using namespace testing_pictures;
 
-TBitmap Threshold(const TBitmap& picture) {
-    return Filtered(BlackAndWhite, picture);
-}
+TBitmap Threshold(const TBitmap& picture) { return Filtered(BlackAndWhite, picture); }
 
 TEST(BlackAndWhiteTest, UniformPicturesOnEitherSideOfTheThreshold) {
     struct Case {

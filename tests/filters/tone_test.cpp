@@ -84,8 +84,8 @@ TBitmap ReferenceContrast(TBitmap picture, int amount, bool fixedPivot) {
         for (int x = 0; x < w; ++x)
             for (int ch = 0; ch < 3; ++ch) {
                 std::uint8_t& c = picture.ScanLine(y)[3 * x + ch];
-                c = static_cast<std::uint8_t>(
-                    std::clamp(pivot[ch] + static_cast<int>(std::trunc((c - pivot[ch]) * f)), 0, 255));
+                c = static_cast<std::uint8_t>(std::clamp(
+                    pivot[ch] + static_cast<int>(std::trunc((c - pivot[ch]) * f)), 0, 255));
             }
     return picture;
 }
@@ -105,7 +105,7 @@ TEST(AdjustContrastTest, FixedPivotValues) {
     // f = 1.5 at 5, 26.5 at 255, 0.9 at -1.
     struct Case {
         int amount, before, after;
-    } const cases[] = {{5, 100, 86}, {5, 200, 236}, {5, 128, 128}, {255, 129, 154},
+    } const cases[] = {{5, 100, 86},    {5, 200, 236},   {5, 128, 128},  {255, 129, 154},
                        {255, 127, 102}, {255, 140, 255}, {-1, 100, 103}, {-1, 200, 192}};
     for (const Case& c : cases) {
         TBitmap picture = At24(Grey(1, 1, static_cast<std::uint8_t>(c.before)));
@@ -120,7 +120,8 @@ TEST(AdjustContrastTest, MinusHundredGivesThePerChannelMeanAlsoOnOnePixelWide) {
     TBitmap picture(1, 3, TPixelFormat::pf24bit);
     const int rows[3][3] = {{10, 0, 100}, {20, 0, 101}, {31, 255, 101}};
     for (int y = 0; y < 3; ++y)
-        for (int ch = 0; ch < 3; ++ch) picture.ScanLine(y)[ch] = static_cast<std::uint8_t>(rows[y][ch]);
+        for (int ch = 0; ch < 3; ++ch)
+            picture.ScanLine(y)[ch] = static_cast<std::uint8_t>(rows[y][ch]);
     AdjustContrast(picture, -100, false);
     for (int y = 0; y < 3; ++y) {
         EXPECT_EQ(20, Channel(picture, 0, y, 0));
@@ -141,14 +142,16 @@ TBitmap ReferenceSharpen(const TBitmap& picture, int amount) {
                 int sum = 0;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
-                        const int weight = dx == 0 && dy == 0     ? 4 * amount + 128
+                        const int weight = dx == 0 && dy == 0   ? 4 * amount + 128
                                            : dx != 0 && dy != 0 ? -amount
                                                                 : 0;
                         const int nx = x + dx, ny = y + dy;
                         const bool inside = nx >= 1 && nx <= w - 1 && ny >= 1 && ny <= h - 1;
-                        sum += weight * (inside ? Channel(picture, nx, ny, ch) : Channel(picture, x, y, ch));
+                        sum += weight *
+                               (inside ? Channel(picture, nx, ny, ch) : Channel(picture, x, y, ch));
                     }
-                out.ScanLine(y)[3 * x + ch] = static_cast<std::uint8_t>(std::clamp(sum / 128, 0, 255));
+                out.ScanLine(y)[3 * x + ch] =
+                    static_cast<std::uint8_t>(std::clamp(sum / 128, 0, 255));
             }
     return out;
 }
@@ -158,7 +161,8 @@ TEST(SharpenTest, MatchesTheKernelOnPicturesOfManySizes) {
         int w, h;
     };
     unsigned seed = 20;
-    for (Size s : {Size{1, 1}, Size{1, 5}, Size{5, 1}, Size{2, 2}, Size{3, 3}, Size{4, 7}, Size{17, 9}})
+    for (Size s :
+         {Size{1, 1}, Size{1, 5}, Size{5, 1}, Size{2, 2}, Size{3, 3}, Size{4, 7}, Size{17, 9}})
         for (int amount : {-100, -3, 1, 40, 100, 255}) {
             const TBitmap picture = At24(Noise(s.w, s.h, seed++));
             TBitmap sharpened = picture;
@@ -195,9 +199,11 @@ TEST(ToGreyTest, EveryColourAsInExtendedPrecisionWithTiesToEven) {
             for (int b = 0; b < 256; ++b) {
                 const long double exact = 0.299L * r + 0.587L * g + 0.114L * b;
                 const auto expected = static_cast<int>(std::nearbyint(exact));
-                const int got = GreyLevel(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                                          static_cast<std::uint8_t>(b));
-                if (got != expected) FAIL() << r << " " << g << " " << b << ": " << got << " not " << expected;
+                const int got =
+                    GreyLevel(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                              static_cast<std::uint8_t>(b));
+                if (got != expected)
+                    FAIL() << r << " " << g << " " << b << ": " << got << " not " << expected;
             }
 }
 
@@ -229,9 +235,9 @@ TBitmap ReferenceRecompute(const TBitmap& source, const TToneCorrection& c, bool
 }
 
 TEST(DotCorrectionTest, EqualsThePrimitivesOneAfterAnother) {
-    const TToneCorrection settings[] = {{0, 0, 0},     {200, 0, 0},   {-200, 0, 0},  {0, -100, 0},
-                                        {0, 100, 0},   {0, 0, -100},  {0, 0, 100},   {37, -45, 12},
-                                        {-150, 80, -7}, {200, 100, 100}, {-1, 1, -1}};
+    const TToneCorrection settings[] = {
+        {0, 0, 0},   {200, 0, 0},   {-200, 0, 0},   {0, -100, 0},    {0, 100, 0}, {0, 0, -100},
+        {0, 0, 100}, {37, -45, 12}, {-150, 80, -7}, {200, 100, 100}, {-1, 1, -1}};
     // A large picture too, so that the passes run in bands on several threads.
     const TBitmap pictures[] = {Noise(1, 1, 1), Noise(1, 6, 2), Noise(7, 1, 3), Noise(31, 17, 4),
                                 Noise(640, 480, 5)};
@@ -249,7 +255,8 @@ TEST(DotCorrectionTest, EqualsThePrimitivesOneAfterAnother) {
 
 TEST(DotCorrectionTest, AllSlidersAtZeroGiveThePlainDotsAndThePlainGrey) {
     TBitmap source = Noise(50, 40, 6);
-    for (std::size_t i = 3; i < source.ImageSize(); i += 4) source.Bits()[i] = 0;  // as after loading
+    for (std::size_t i = 3; i < source.ImageSize(); i += 4)
+        source.Bits()[i] = 0;  // as after loading
     TDotCorrection correction;
     TBitmap work;
     correction.Recompute(source, {}, false, work);

@@ -51,8 +51,8 @@ TEST(VectorShapes, NormalizePutsTheSmallerCoordinatesTopLeft) {
         TPoint topLeft, bottomRight;
     };
     const TPoint small{2, 3}, large{9, 7};
-    for (const Case c : {Case{{2, 3}, {9, 7}}, Case{{9, 7}, {2, 3}}, Case{{9, 3}, {2, 7}},
-                         Case{{2, 7}, {9, 3}}}) {
+    for (const Case c :
+         {Case{{2, 3}, {9, 7}}, Case{{9, 7}, {2, 3}}, Case{{9, 3}, {2, 7}}, Case{{2, 7}, {9, 3}}}) {
         auto shape = Shape(c.topLeft, c.bottomRight);
         shape->Normalize();
         EXPECT_EQ(shape->TopLeft, small) << c.topLeft.X << "," << c.topLeft.Y;
@@ -110,10 +110,22 @@ TEST(VectorShapes, HandleAtGivesTheFirstSquareThatHoldsThePoint) {
         int x, y, half, handle;
     };
     for (const Case c : {
-             Case{10, 10, 4, 1}, Case{6, 6, 4, 1},   Case{13, 13, 4, 1}, Case{14, 10, 4, 0},
-             Case{10, 14, 4, 0}, Case{30, 20, 4, 2}, Case{26, 23, 4, 2}, Case{10, 20, 4, 3},
-             Case{30, 10, 4, 4}, Case{33, 6, 4, 4},  Case{20, 15, 4, 0}, Case{-100, 0, 4, 0},
-             Case{10, 15, 6, 1}, Case{10, 14, 6, 1}, Case{10, 16, 6, 3}, Case{10, 17, 6, 3},
+             Case{10, 10, 4, 1},
+             Case{6, 6, 4, 1},
+             Case{13, 13, 4, 1},
+             Case{14, 10, 4, 0},
+             Case{10, 14, 4, 0},
+             Case{30, 20, 4, 2},
+             Case{26, 23, 4, 2},
+             Case{10, 20, 4, 3},
+             Case{30, 10, 4, 4},
+             Case{33, 6, 4, 4},
+             Case{20, 15, 4, 0},
+             Case{-100, 0, 4, 0},
+             Case{10, 15, 6, 1},
+             Case{10, 14, 6, 1},
+             Case{10, 16, 6, 3},
+             Case{10, 17, 6, 3},
              Case{10, 10, 0, 0},
          })
         EXPECT_EQ(shape->HandleAt(c.x, c.y, c.half), c.handle)
@@ -131,8 +143,8 @@ TEST(VectorShapes, DrawBoundsGrowTowardsTheOutsideAndNotAlongAFlatAxis) {
              Case{{10, 10}, {30, 20}, 1, 3, Rect(7, 7, 33, 23)},
              Case{{10, 10}, {30, 20}, 2, 3, Rect(4, 4, 36, 26)},
              Case{{10, 10}, {30, 20}, 1, -2, Rect(12, 12, 28, 18)},
-             Case{{30, 20}, {10, 10}, 1, 3, Rect(33, 23, 7, 7)},  // reversed corners grow too
-             Case{{15, 10}, {15, 20}, 1, 4, Rect(15, 6, 15, 24)},  // flat in x
+             Case{{30, 20}, {10, 10}, 1, 3, Rect(33, 23, 7, 7)},    // reversed corners grow too
+             Case{{15, 10}, {15, 20}, 1, 4, Rect(15, 6, 15, 24)},   // flat in x
              Case{{15, 10}, {40, 10}, 1, 4, Rect(11, 10, 44, 10)},  // flat in y
          }) {
         auto shape = Shape(c.topLeft, c.bottomRight);
@@ -144,20 +156,16 @@ TEST(VectorShapes, DrawBoundsGrowTowardsTheOutsideAndNotAlongAFlatAxis) {
 TEST(VectorShapes, DrawPaintsTheRoundedRectangleOrTheEllipseOnTheInflatedBounds) {
     for (const bool ellipse : {false, true}) {
         std::unique_ptr<TBoundingRectangle> shape;
-        if (ellipse)
-            shape = Shape<TEllipseNode>({8, 6}, {24, 18}, 6);
-        else
-            shape = Shape<TRoundRectangleNode>({8, 6}, {24, 18}, 6);
+        if (ellipse) shape = Shape<TEllipseNode>({8, 6}, {24, 18}, 6);
+        else shape = Shape<TRoundRectangleNode>({8, 6}, {24, 18}, 6);
         TBitmap drawn = WhitePicture(32, 24), expected = WhitePicture(32, 24);
         for (TBitmap* b : {&drawn, &expected}) {
             b->Canvas().Pen = TPen{kPen, TPenStyle::psSolid, 1};
             b->Canvas().Brush = TBrush{kBrush, TBrushStyle::bsSolid};
         }
         shape->Draw(drawn.Canvas(), 3);
-        if (ellipse)
-            expected.Canvas().Ellipse(5, 3, 27, 21);
-        else
-            expected.Canvas().RoundRect(5, 3, 27, 21, 6, 6);
+        if (ellipse) expected.Canvas().Ellipse(5, 3, 27, 21);
+        else expected.Canvas().RoundRect(5, 3, 27, 21, 6, 6);
         EXPECT_EQ(Pixels(drawn), Pixels(expected)) << (ellipse ? "ellipse" : "rectangle");
     }
 }

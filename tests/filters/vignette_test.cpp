@@ -25,8 +25,8 @@ struct MaskCase {
 };
 
 std::string Describe(const MaskCase& c) {
-    return std::to_string(c.width) + "x" + std::to_string(c.height) + " B=" +
-           std::to_string(c.band) + (c.rectangular ? " rect r=" : " ellipse r=") +
+    return std::to_string(c.width) + "x" + std::to_string(c.height) +
+           " B=" + std::to_string(c.band) + (c.rectangular ? " rect r=" : " ellipse r=") +
            std::to_string(c.radius);
 }
 
@@ -100,7 +100,8 @@ TEST(Vignette, MaskAlongARowFollowsTheLinearRampBeforeTheBlur) {
     const std::uint8_t* row = mask.data() + 20 * c.width;
     for (int x = 0; x < static_cast<int>(ramp.size()); ++x) {
         EXPECT_EQ(row[x], ramp[static_cast<std::size_t>(x)]) << "x " << x;
-        EXPECT_EQ(row[c.width - 1 - x], ramp[static_cast<std::size_t>(x)]) << "from the right " << x;
+        EXPECT_EQ(row[c.width - 1 - x], ramp[static_cast<std::size_t>(x)])
+            << "from the right " << x;
     }
     EXPECT_EQ(PaintedMask(state, c), mask);
 }
@@ -142,7 +143,8 @@ TEST(Vignette, EllipseWhitensTheCornersThatTheRectangleKeeps) {
     TBitmap picture = Grey(80, 60, 0), rectangle, ellipse;
     ApplyVignette(picture, 6, {true, 1}, state, rectangle);
     ApplyVignette(picture, 6, {false, 1}, state, ellipse);
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{4, 4}, {75, 4}, {4, 55}, {75, 55}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{4, 4}, {75, 4}, {4, 55}, {75, 55}}) {
         EXPECT_EQ(ellipse.ScanLine(y)[4 * x], 255) << x << "," << y;
         EXPECT_LT(rectangle.ScanLine(y)[4 * x], 255) << x << "," << y;
     }
@@ -196,14 +198,15 @@ TEST(Vignette, WavefrontBlurEqualsThePixelByPixelBlur) {
             for (int y = 0; y < c.height; ++y)
                 for (int x = 0; x < c.width; ++x)
                     for (int k = 0; k < 3; ++k)
-                        mask.ScanLine(y)[3 * x + k] = plane[static_cast<std::size_t>(y * c.width + x)];
+                        mask.ScanLine(y)[3 * x + k] =
+                            plane[static_cast<std::size_t>(y * c.width + x)];
             BlurVignetteMaskPlain(mask);
             BlurVignetteMask(plane.data(), c.width, c.height, c.threads);
             std::vector<std::uint8_t> expected;
             for (int y = 0; y < c.height; ++y)
                 for (int x = 0; x < c.width; ++x) expected.push_back(mask.ScanLine(y)[3 * x]);
-            ASSERT_EQ(plane, expected) << c.width << "x" << c.height << " on " << c.threads
-                                       << " threads";
+            ASSERT_EQ(plane, expected)
+                << c.width << "x" << c.height << " on " << c.threads << " threads";
         }
 }
 
@@ -263,9 +266,9 @@ TEST(Vignette, ScratchPicturesAreReusedWhileThePictureSizeStays) {
     const std::vector<const std::uint8_t*> rasters = {s1.Bits(), s2.Bits(), s3.Bits(), s4.Bits(),
                                                       work.Bits()};
     ApplyVignette(picture, 9, {false, 50}, state, work);
-    EXPECT_EQ((std::vector<const std::uint8_t*>{s1.Bits(), s2.Bits(), s3.Bits(), s4.Bits(),
-                                                 work.Bits()}),
-              rasters);
+    EXPECT_EQ(
+        (std::vector<const std::uint8_t*>{s1.Bits(), s2.Bits(), s3.Bits(), s4.Bits(), work.Bits()}),
+        rasters);
     for (const TBitmap* s : {&s1, &s2, &s3, &s4}) {
         EXPECT_EQ(s->PixelFormat(), TPixelFormat::pf24bit);
         EXPECT_EQ(s->Width(), 40);

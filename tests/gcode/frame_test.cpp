@@ -18,9 +18,10 @@ std::string Marker(const std::string& p1, const std::string& p2, const std::stri
 }
 
 TEST(MarkerStatement, HasExactlyTheFormTheScriptsRelyOn) {
-    EXPECT_EQ("MARKER = \"M03 S1\"& Chr(13) & Chr(10)& \"G00 X0 Y20\"& Chr(13) & Chr(10)& "
-              "\"G00 X20 Y20\"& Chr(13) & Chr(10)& \"G00 X20 Y0\"& Chr(13) & Chr(10)& \"G00 X0 Y0\"",
-              MarkerStatement(ZeroPoint::BottomLeft, PictureGeometry(100, 100, 0.2)));
+    EXPECT_EQ(
+        "MARKER = \"M03 S1\"& Chr(13) & Chr(10)& \"G00 X0 Y20\"& Chr(13) & Chr(10)& "
+        "\"G00 X20 Y20\"& Chr(13) & Chr(10)& \"G00 X20 Y0\"& Chr(13) & Chr(10)& \"G00 X0 Y0\"",
+        MarkerStatement(ZeroPoint::BottomLeft, PictureGeometry(100, 100, 0.2)));
 }
 
 TEST(MarkerStatement, GoesAroundTheFrameOfEachZeroPoint) {

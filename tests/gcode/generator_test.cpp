@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
-#include "gcode/frame.h"
 #include "fake_script_host.h"
+#include "gcode/frame.h"
 #include "support/temp_folder.h"
 
 namespace pyrolux {
@@ -36,7 +36,8 @@ void SetColor(TBitmap& bitmap, int x, int y, TColor color) {
 TBitmap NumberedPicture(int w, int h) {
     TBitmap bitmap(w, h, TPixelFormat::pf32bit);
     for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) SetColor(bitmap, c, r, RGBColor(0, 0, static_cast<std::uint8_t>(10 * r + c)));
+        for (int c = 0; c < w; ++c)
+            SetColor(bitmap, c, r, RGBColor(0, 0, static_cast<std::uint8_t>(10 * r + c)));
     return bitmap;
 }
 
@@ -57,7 +58,7 @@ public:
     std::vector<int> progress;
     int keepAlives = 0;
     int finished = 0;
-    int cancelAtRows = 0;        // ProgressChanged says stop at this many rows
+    int cancelAtRows = 0;  // ProgressChanged says stop at this many rows
     bool cancelOnKeepAlive = false;
     std::function<void()> onFinished;
 
@@ -262,19 +263,34 @@ TEST_F(GeneratorTest, ScansInTheOrderOfEachZeroPoint) {
         std::vector<int> values;  // 10 * row + column of the pixels read
     };
     const Case cases[] = {
-        {ZeroPoint::BottomLeft, 3, 3, "1",
+        {ZeroPoint::BottomLeft,
+         3,
+         3,
+         "1",
          {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}, {0, 2}, {1, 2}, {2, 2}},
          {20, 21, 22, 12, 11, 10, 0, 1, 2}},
-        {ZeroPoint::TopRight, 3, 3, "1",
+        {ZeroPoint::TopRight,
+         3,
+         3,
+         "1",
          {{0, 0}, {-1, 0}, {-2, 0}, {-2, -1}, {-1, -1}, {0, -1}, {0, -2}, {-1, -2}, {-2, -2}},
          {2, 1, 0, 10, 11, 12, 22, 21, 20}},
-        {ZeroPoint::TopLeft, 3, 2, "1",
+        {ZeroPoint::TopLeft,
+         3,
+         2,
+         "1",
          {{0, 0}, {1, 0}, {2, 0}, {2, -1}, {1, -1}, {0, -1}},
          {0, 1, 2, 12, 11, 10}},
-        {ZeroPoint::BottomRight, 3, 2, "1",
+        {ZeroPoint::BottomRight,
+         3,
+         2,
+         "1",
          {{0, 0}, {-1, 0}, {-2, 0}, {-2, 1}, {-1, 1}, {0, 1}},
          {12, 11, 10, 0, 1, 2}},
-        {ZeroPoint::Centre, 4, 2, "0.5",
+        {ZeroPoint::Centre,
+         4,
+         2,
+         "0.5",
          {{-1, -0.5}, {-0.5, -0.5}, {0, -0.5}, {0.5, -0.5}, {0.5, 0}, {0, 0}, {-0.5, 0}, {-1, 0}},
          {10, 11, 12, 13, 3, 2, 1, 0}},
     };
@@ -339,11 +355,8 @@ TEST_F(GeneratorTest, DotValuesHaveEightOrSixteenBits) {
         std::vector<int> bottomRow;
     };
     const Case cases[] = {
-        {"TRUE", {65535, 0, 0x5634}},
-        {"", {255, 0, 0x56}},
-        {"True", {255, 0, 0x56}},
-        {"true", {255, 0, 0x56}},
-        {"-1", {255, 0, 0x56}},
+        {"TRUE", {65535, 0, 0x5634}}, {"", {255, 0, 0x56}},   {"True", {255, 0, 0x56}},
+        {"true", {255, 0, 0x56}},     {"-1", {255, 0, 0x56}},
     };
     for (const Case& c : cases) {
         host = FakeScriptHost();
@@ -364,13 +377,14 @@ TEST_F(GeneratorTest, WritesTheLinesInTheirOrder) {
     job.contourCut = true;
     ASSERT_EQ(GenerationOutcome::Written, Generate().outcome);
     // Values in scan order: 20 21 22 12 11 10 0 1 2; odd ones give nothing.
-    EXPECT_EQ("\r\n"                      // an empty StartNC is an empty line
-              "P\r\nP\r\nP\r\nG00 X1\r\nM03\r\nP\r\nP\r\nP\r\n"
-              "\r\n"                      // the empty RAPID_MOVE result is skipped,
-                                          // the empty LASER_CUT line is not
-              "F0\r\nF3\r\nF3\r\nF0\r\n"  // one pass around the 3 x 3 frame
-              "M30\r\n",
-              ReadFile(output));
+    EXPECT_EQ(
+        "\r\n"  // an empty StartNC is an empty line
+        "P\r\nP\r\nP\r\nG00 X1\r\nM03\r\nP\r\nP\r\nP\r\n"
+        "\r\n"                      // the empty RAPID_MOVE result is skipped,
+                                    // the empty LASER_CUT line is not
+        "F0\r\nF3\r\nF3\r\nF0\r\n"  // one pass around the 3 x 3 frame
+        "M30\r\n",
+        ReadFile(output));
 }
 
 TEST_F(GeneratorTest, TheContourCutGoesAroundTheFrameOncePerPass) {
@@ -381,7 +395,8 @@ TEST_F(GeneratorTest, TheContourCutGoesAroundTheFrameOncePerPass) {
     Generate();
     const std::vector<RunCall> rapid = host.RunsOf("RAPID_MOVE");
     ASSERT_EQ(1u, rapid.size());
-    EXPECT_EQ((std::vector<ScriptArg>{std::int32_t{0}, std::int32_t{0}, std::int32_t{0}}), rapid[0].args);
+    EXPECT_EQ((std::vector<ScriptArg>{std::int32_t{0}, std::int32_t{0}, std::int32_t{0}}),
+              rapid[0].args);
     const std::vector<RunCall> feed = host.RunsOf("FEED_MOVE");
     ASSERT_EQ(8u, feed.size());
     const std::vector<std::vector<ScriptArg>> pass = {
@@ -399,13 +414,17 @@ TEST_F(GeneratorTest, TheContourCutGoesAroundTheFrameOncePerPass) {
     job.zeroPoint = ZeroPoint::Centre;
     job.passes = "1";
     Generate();
-    EXPECT_EQ((std::vector<ScriptArg>{-1.5, -1.5, std::int32_t{450}}), host.RunsOf("RAPID_MOVE")[0].args);
-    EXPECT_EQ((std::vector<ScriptArg>{-1.5, 1.5, std::int32_t{450}}), host.RunsOf("FEED_MOVE")[0].args);
+    EXPECT_EQ((std::vector<ScriptArg>{-1.5, -1.5, std::int32_t{450}}),
+              host.RunsOf("RAPID_MOVE")[0].args);
+    EXPECT_EQ((std::vector<ScriptArg>{-1.5, 1.5, std::int32_t{450}}),
+              host.RunsOf("FEED_MOVE")[0].args);
 }
 
 TEST_F(GeneratorTest, NoPassesLeaveTheRapidMoveAndTheCutLine) {
     host.values = {{"LASER_CUT", "M03"}, {"EndNC", "end"}};
-    host.onRun = [](const RunCall& call) { return call.procedure == "RAPID_MOVE" ? "G00 X0 Y0" : ""; };
+    host.onRun = [](const RunCall& call) {
+        return call.procedure == "RAPID_MOVE" ? "G00 X0 Y0" : "";
+    };
     job.contourCut = true;
     for (const char* passes : {"0", "-3"}) {
         job.passes = passes;
@@ -518,7 +537,8 @@ TEST_F(GeneratorTest, AScriptErrorHalfWayLeavesNoFile) {
     }
     EXPECT_EQ(1, observer.finished) << "the progress window closes";
     EXPECT_EQ("the previous program\r\n", ReadFile(output));
-    EXPECT_EQ((std::vector<std::string>{"job.nc", "test.ppc"}), folder.Names()) << "no partial file";
+    EXPECT_EQ((std::vector<std::string>{"job.nc", "test.ppc"}), folder.Names())
+        << "no partial file";
 }
 
 TEST_F(GeneratorTest, CancellingFromTheProgressStopsAtThatRow) {
@@ -555,8 +575,9 @@ TEST_F(GeneratorTest, KeepAliveComesEveryTenMillisecondsNotEveryPixel) {
     std::filesystem::remove(output);
     host = FakeScriptHost();
     observer.cancelOnKeepAlive = true;
-    EXPECT_EQ(GenerationOutcome::Cancelled,
-              GenerateGcode(job, script, {picture, picture, pixels}, host, observer, ticking).outcome);
+    EXPECT_EQ(
+        GenerationOutcome::Cancelled,
+        GenerateGcode(job, script, {picture, picture, pixels}, host, observer, ticking).outcome);
     EXPECT_LT(host.runs.size(), 200u);
     EXPECT_FALSE(std::filesystem::exists(output));
 }

@@ -17,7 +17,9 @@ using testing::WriteFile;
 TEST(ChoosePostprocessor, RunsTheScriptAloneAndGivesItsDescription) {
     TempFolder folder;
     const auto script = folder / "Laser.ppc";
-    WriteFile(script, "\xEF\xBB\xBF" "DESCRIPTION = \"GRBL\"\n");
+    WriteFile(script,
+              "\xEF\xBB\xBF"
+              "DESCRIPTION = \"GRBL\"\n");
     FakeScriptHost host;
     host.values = {{"DESCRIPTION", "GRBL laser"}};
     EXPECT_EQ("GRBL laser", ChoosePostprocessor(host, script));
@@ -35,7 +37,7 @@ TEST(LaserPowerFromAnswer, EmptyIs255AndTheRangeIsLimited) {
         const char* answer;
         std::int32_t power;
     };
-    const Case cases[] = {{"", 255}, {"0", 0}, {"1000", 1000}, {"65535", 65535},
+    const Case cases[] = {{"", 255},        {"0", 0},  {"1000", 1000}, {"65535", 65535},
                           {"65536", 65535}, {"-1", 0}, {"$FF", 255}};
     for (const Case& c : cases) EXPECT_EQ(c.power, LaserPowerFromAnswer(c.answer)) << c.answer;
     try {

@@ -38,7 +38,8 @@ TEST(NormalisePostprocessorText, LinesEndInCrLfAndLoseALeadingByteOrderMark) {
         {kBom + kBom + "a\n", kBom + "a\r\n", "only the first three bytes of a line"},
         {"x" + kBom + "\n", "x" + kBom + "\r\n", "a mark inside a line stays"},
         {"a\r\r\n", "a\r\r\n", "a lone CR is part of the line"},
-        {std::string("\xC0\xFF\0z\n", 5), std::string("\xC0\xFF\0z\r\n", 6), "bytes pass unchanged"},
+        {std::string("\xC0\xFF\0z\n", 5), std::string("\xC0\xFF\0z\r\n", 6),
+         "bytes pass unchanged"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.text, NormalisePostprocessorText(c.file)) << c.why;
 }
@@ -58,7 +59,8 @@ TEST_F(LoadTest, RewritesTheFileWithoutByteOrderMarkAndReturnsItsText) {
     const std::string text = Load(script);
     EXPECT_EQ("DESCRIPTION = \"x\"\r\nFunction StartNC()\r\n", text);
     EXPECT_EQ(text, ReadFile(script));
-    EXPECT_EQ(std::vector<std::string>{"Mach3 CNC.ppc"}, folder.Names()) << "no temporary file left";
+    EXPECT_EQ(std::vector<std::string>{"Mach3 CNC.ppc"}, folder.Names())
+        << "no temporary file left";
 }
 
 TEST_F(LoadTest, ASecondLoadLeavesTheFileAsItWas) {

@@ -10,8 +10,8 @@ TEST(SplitElapsed, GivesWholeMinutesAndTheWholeSecondsLeft) {
         std::int64_t ms, minutes, seconds;
     };
     const Case cases[] = {
-        {0, 0, 0},        {999, 0, 0},       {59900, 0, 59},     {59999, 0, 59},
-        {60000, 1, 0},    {75000, 1, 15},    {3599999, 59, 59},  {7260000, 121, 0},
+        {0, 0, 0},     {999, 0, 0},    {59900, 0, 59},    {59999, 0, 59},
+        {60000, 1, 0}, {75000, 1, 15}, {3599999, 59, 59}, {7260000, 121, 0},
     };
     for (const Case& c : cases) {
         const ElapsedTime t = SplitElapsed(c.ms);
@@ -22,16 +22,18 @@ TEST(SplitElapsed, GivesWholeMinutesAndTheWholeSecondsLeft) {
 
 TEST(SummaryText, RussianAndEnglishAsTheUserReadsThem) {
     const GenerationSummary s{"job.nc.nc", 75000, 1234, 590, 465};
-    EXPECT_EQ("Программа job.nc.nc успешно создана !\r\n"
-              "Время создания программы: 1мин. 15сек.\r\n"
-              "Кол-во точек в программе: 1234шт.\r\n"
-              "Размер изображения:590x465пикс.",
-              SummaryText(s, false));
-    EXPECT_EQ("Programm job.nc.nc successfully created !\r\n"
-              "Program creation time: 1min. 15sec.\r\n"
-              "Number of points in the program: 1234pcs.\r\n"
-              "Size of the image:590x465pix.",
-              SummaryText(s, true));
+    EXPECT_EQ(
+        "Программа job.nc.nc успешно создана !\r\n"
+        "Время создания программы: 1мин. 15сек.\r\n"
+        "Кол-во точек в программе: 1234шт.\r\n"
+        "Размер изображения:590x465пикс.",
+        SummaryText(s, false));
+    EXPECT_EQ(
+        "Programm job.nc.nc successfully created !\r\n"
+        "Program creation time: 1min. 15sec.\r\n"
+        "Number of points in the program: 1234pcs.\r\n"
+        "Size of the image:590x465pix.",
+        SummaryText(s, true));
 }
 
 TEST(SummaryText, ShowsTheScriptsControlCharactersInTheNameVisibly) {

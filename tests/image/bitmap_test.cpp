@@ -43,12 +43,8 @@ void PutWord32(TBitmap& b, int x, int y, std::uint32_t w) {
 }
 
 // A 5-bit and a 6-bit value widened to 8 bits by repeating the top bits.
-constexpr std::uint8_t W5(int v) {
-    return static_cast<std::uint8_t>(8 * v + v / 4);
-}
-constexpr std::uint8_t W6(int v) {
-    return static_cast<std::uint8_t>(4 * v + v / 16);
-}
+constexpr std::uint8_t W5(int v) { return static_cast<std::uint8_t>(8 * v + v / 4); }
+constexpr std::uint8_t W6(int v) { return static_cast<std::uint8_t>(4 * v + v / 16); }
 
 struct FormatCase {
     const char* name;
@@ -286,7 +282,8 @@ std::vector<TColor> SampleColors() {
     for (int r : levels)
         for (int g : levels)
             for (int b : levels)
-                colors.push_back(RGBColor(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                colors.push_back(RGBColor(static_cast<std::uint8_t>(r),
+                                          static_cast<std::uint8_t>(g),
                                           static_cast<std::uint8_t>(b)));
     return colors;
 }
@@ -303,10 +300,8 @@ TEST(BitmapPixelFormat, EightAndFourBitsTakeTheNearestPaletteEntry) {
         }
         b.SetPixelFormat(format);
         const std::vector<TRGBQuad> palette = b.Palette();
-        if (format == TPixelFormat::pf8bit)
-            ASSERT_EQ(HalftonePalette(), palette);
-        else
-            ASSERT_EQ(16u, palette.size());
+        if (format == TPixelFormat::pf8bit) ASSERT_EQ(HalftonePalette(), palette);
+        else ASSERT_EQ(16u, palette.size());
         int mismatches = 0;
         for (int x = 0; x < width && mismatches < 5; ++x) {
             const std::uint8_t byte = b.ScanLine(0)[format == TPixelFormat::pf8bit ? x : x / 2];

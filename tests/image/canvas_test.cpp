@@ -39,23 +39,12 @@ std::vector<std::string> Art(TBitmap& b) {
         std::string row;
         for (int x = 0; x < b.Width(); ++x) {
             switch (static_cast<TColor>(b.Canvas().Pixels(x, y))) {
-                case clWhite:
-                    row += '.';
-                    break;
-                case clBlack:
-                    row += '#';
-                    break;
-                case clRed:
-                    row += 'r';
-                    break;
-                case clLime:
-                    row += 'g';
-                    break;
-                case clBlue:
-                    row += 'b';
-                    break;
-                default:
-                    row += '?';
+                case clWhite: row += '.'; break;
+                case clBlack: row += '#'; break;
+                case clRed: row += 'r'; break;
+                case clLime: row += 'g'; break;
+                case clBlue: row += 'b'; break;
+                default: row += '?';
             }
         }
         rows.push_back(row);

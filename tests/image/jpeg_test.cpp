@@ -28,9 +28,9 @@ using Bytes = std::vector<std::uint8_t>;
 struct Sample {
     int width = 16;
     int height = 16;
-    J_COLOR_SPACE input = JCS_RGB;           // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
-    J_COLOR_SPACE stored = JCS_UNKNOWN;      // the file's colour space; UNKNOWN: libjpeg's default
-    bool adobeMarker = true;                 // libjpeg writes one for CMYK and YCCK
+    J_COLOR_SPACE input = JCS_RGB;       // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
+    J_COLOR_SPACE stored = JCS_UNKNOWN;  // the file's colour space; UNKNOWN: libjpeg's default
+    bool adobeMarker = true;             // libjpeg writes one for CMYK and YCCK
     bool progressive = false;
     bool fullChroma = true;                  // 4:4:4, so that colours stay put at block edges
     Bytes app1 = {};                         // an APP1 segment's payload, if any
@@ -64,7 +64,8 @@ Bytes Encode(const Sample& s) {
     c.write_Adobe_marker = s.adobeMarker ? c.write_Adobe_marker : FALSE;
     jpeg_set_quality(&c, 95, TRUE);
     if (s.fullChroma)
-        for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+        for (int i = 0; i < c.num_components; ++i)
+            c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
     if (s.progressive) jpeg_simple_progression(&c);
     if (!s.scans.empty()) {
         c.scan_info = s.scans.data();
@@ -75,7 +76,8 @@ Bytes Encode(const Sample& s) {
         jpeg_write_marker(&c, JPEG_APP0 + 1, s.app1.data(), static_cast<unsigned>(s.app1.size()));
     std::vector<std::uint8_t> row(static_cast<std::size_t>(s.width * c.input_components));
     for (int y = 0; y < s.height; ++y) {
-        for (int x = 0; x < s.width; ++x) s.pixel(x, y, &row[static_cast<std::size_t>(x * c.input_components)]);
+        for (int x = 0; x < s.width; ++x)
+            s.pixel(x, y, &row[static_cast<std::size_t>(x * c.input_components)]);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&c, rows, 1);
     }
@@ -87,7 +89,9 @@ Bytes Encode(const Sample& s) {
 }
 
 auto Solid(std::vector<std::uint8_t> components) {
-    return [components](int, int, std::uint8_t* px) { std::copy(components.begin(), components.end(), px); };
+    return [components](int, int, std::uint8_t* px) {
+        std::copy(components.begin(), components.end(), px);
+    };
 }
 
 // A grid of 8 x 8 blocks, each of one colour; rows of the grid from the top.
@@ -110,11 +114,14 @@ TColor At(const TBitmap& b, int x, int y) {
 // The decoder writes 32-bit pictures whose fourth bytes are 0, as the rest of the
 // program writes them (libjpeg itself fills them with 0xFF).
 testing::AssertionResult Is32BitWithFourthBytesZero(const TBitmap& b) {
-    if (b.PixelFormat() != TPixelFormat::pf32bit) return testing::AssertionFailure() << "not a 32-bit picture";
-    if (b.RowBytes() != 4 * static_cast<std::size_t>(b.Width())) return testing::AssertionFailure() << "rows padded";
+    if (b.PixelFormat() != TPixelFormat::pf32bit)
+        return testing::AssertionFailure() << "not a 32-bit picture";
+    if (b.RowBytes() != 4 * static_cast<std::size_t>(b.Width()))
+        return testing::AssertionFailure() << "rows padded";
     for (std::size_t i = 3; i < b.ImageSize(); i += 4)
         if (b.Bits()[i] != 0)
-            return testing::AssertionFailure() << "fourth byte of pixel " << i / 4 << " is " << int{b.Bits()[i]};
+            return testing::AssertionFailure()
+                   << "fourth byte of pixel " << i / 4 << " is " << int{b.Bits()[i]};
     return testing::AssertionSuccess();
 }
 
@@ -169,8 +176,10 @@ struct Tiff {
 Bytes MakeExif(const Tiff& t) {
     Bytes b = {'E', 'x', 'i', 'f', 0, 0};
     auto put16 = [&](std::uint32_t v) {
-        const std::uint8_t lo = static_cast<std::uint8_t>(v), hi = static_cast<std::uint8_t>(v >> 8);
-        b.insert(b.end(), t.bigEndian ? std::initializer_list<std::uint8_t>{hi, lo} : std::initializer_list<std::uint8_t>{lo, hi});
+        const std::uint8_t lo = static_cast<std::uint8_t>(v),
+                           hi = static_cast<std::uint8_t>(v >> 8);
+        b.insert(b.end(), t.bigEndian ? std::initializer_list<std::uint8_t>{hi, lo}
+                                      : std::initializer_list<std::uint8_t>{lo, hi});
     };
     auto put32 = [&](std::uint32_t v) {
         put16(t.bigEndian ? v >> 16 : v & 0xFFFF);
@@ -200,7 +209,8 @@ Bytes MakeExif(const Tiff& t) {
 }
 
 Bytes OrientationExif(int orientation, bool bigEndian = false) {
-    return MakeExif({.bigEndian = bigEndian, .entries = {{0x0112, 3, 1, static_cast<std::uint32_t>(orientation)}}});
+    return MakeExif({.bigEndian = bigEndian,
+                     .entries = {{0x0112, 3, 1, static_cast<std::uint32_t>(orientation)}}});
 }
 
 struct ExifCase {
@@ -223,10 +233,13 @@ TEST(ExifOrientation, ReadsOnlyWhatLiesInsideTheSegment) {
         {"no orientation tag", MakeExif({.entries = {other}}), 1},
         {"byte order unknown", MakeExif({.entries = {{0x0112, 3, 1, 6}}, .order = "IM"}), 1},
         {"wrong magic number", MakeExif({.entries = {{0x0112, 3, 1, 6}}, .magic = 43}), 1},
-        {"IFD beyond the segment", MakeExif({.entries = {{0x0112, 3, 1, 6}}, .ifdOffset = 0xFFFFFFF0}), 1},
+        {"IFD beyond the segment",
+         MakeExif({.entries = {{0x0112, 3, 1, 6}}, .ifdOffset = 0xFFFFFFF0}), 1},
         {"IFD with no room for an entry", MakeExif({.ifdOffset = 9, .keep = 6 + 11}), 1},
-        {"entry count larger than the segment", MakeExif({.entries = {{0x0112, 3, 1, 6}}, .declaredEntries = 0xFFFF}), 6},
-        {"entry cut short", MakeExif({.entries = {other, {0x0112, 3, 1, 6}}, .keep = 6 + 10 + 12 + 8}), 1},
+        {"entry count larger than the segment",
+         MakeExif({.entries = {{0x0112, 3, 1, 6}}, .declaredEntries = 0xFFFF}), 6},
+        {"entry cut short",
+         MakeExif({.entries = {other, {0x0112, 3, 1, 6}}, .keep = 6 + 10 + 12 + 8}), 1},
         {"value 0", OrientationExif(0), 1},
         {"value 9", OrientationExif(9), 1},
         {"count 0", MakeExif({.entries = {{0x0112, 3, 0, 6}}}), 1},
@@ -263,16 +276,49 @@ TEST_P(JpegColours, DecodeTo32BitBgr) {
 INSTANTIATE_TEST_SUITE_P(
     Spaces, JpegColours,
     testing::Values(
-        ColourCase{"YCbCr", {.width = 13, .height = 7, .pixel = Solid({255, 128, 0})}, RGBColor(255, 128, 0), 4},
-        ColourCase{"RGB", {.width = 13, .height = 7, .stored = JCS_RGB, .pixel = Solid({20, 200, 90})}, RGBColor(20, 200, 90), 4},
-        ColourCase{"grey", {.width = 13, .height = 7, .input = JCS_GRAYSCALE, .pixel = Solid({100})}, RGBColor(100, 100, 100), 0},
-        ColourCase{"progressive", {.width = 13, .height = 7, .progressive = true, .pixel = Solid({0, 0, 255})}, RGBColor(0, 0, 255), 4},
+        ColourCase{"YCbCr",
+                   {.width = 13, .height = 7, .pixel = Solid({255, 128, 0})},
+                   RGBColor(255, 128, 0),
+                   4},
+        ColourCase{"RGB",
+                   {.width = 13, .height = 7, .stored = JCS_RGB, .pixel = Solid({20, 200, 90})},
+                   RGBColor(20, 200, 90),
+                   4},
+        ColourCase{"grey",
+                   {.width = 13, .height = 7, .input = JCS_GRAYSCALE, .pixel = Solid({100})},
+                   RGBColor(100, 100, 100),
+                   0},
+        ColourCase{"progressive",
+                   {.width = 13, .height = 7, .progressive = true, .pixel = Solid({0, 0, 255})},
+                   RGBColor(0, 0, 255),
+                   4},
         // Adobe files hold CMYK inverted: 255 means no ink. Cyan and black "absent",
         // magenta and yellow full: red.
-        ColourCase{"Adobe CMYK", {.width = 13, .height = 7, .input = JCS_CMYK, .pixel = Solid({255, 0, 0, 255})}, RGBColor(255, 0, 0), 4},
-        ColourCase{"Adobe CMYK with black", {.width = 13, .height = 7, .input = JCS_CMYK, .pixel = Solid({255, 255, 255, 128})}, RGBColor(128, 128, 128), 4},
-        ColourCase{"Adobe YCCK", {.width = 13, .height = 7, .input = JCS_CMYK, .stored = JCS_YCCK, .pixel = Solid({255, 0, 255, 255})}, RGBColor(255, 0, 255), 4},
-        ColourCase{"plain CMYK", {.width = 13, .height = 7, .input = JCS_CMYK, .adobeMarker = false, .pixel = Solid({0, 255, 255, 0})}, RGBColor(255, 0, 0), 4}),
+        ColourCase{"Adobe CMYK",
+                   {.width = 13, .height = 7, .input = JCS_CMYK, .pixel = Solid({255, 0, 0, 255})},
+                   RGBColor(255, 0, 0),
+                   4},
+        ColourCase{
+            "Adobe CMYK with black",
+            {.width = 13, .height = 7, .input = JCS_CMYK, .pixel = Solid({255, 255, 255, 128})},
+            RGBColor(128, 128, 128),
+            4},
+        ColourCase{"Adobe YCCK",
+                   {.width = 13,
+                    .height = 7,
+                    .input = JCS_CMYK,
+                    .stored = JCS_YCCK,
+                    .pixel = Solid({255, 0, 255, 255})},
+                   RGBColor(255, 0, 255),
+                   4},
+        ColourCase{"plain CMYK",
+                   {.width = 13,
+                    .height = 7,
+                    .input = JCS_CMYK,
+                    .adobeMarker = false,
+                    .pixel = Solid({0, 255, 255, 0})},
+                   RGBColor(255, 0, 0),
+                   4}),
     [](const testing::TestParamInfo<ColourCase>& param) {
         std::string name = param.param.name;
         for (char& ch : name)
@@ -281,8 +327,12 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(JpegDecode, GreyStaysGreyPixelForPixel) {
-    const TBitmap b = DecodeJpeg(Encode({.width = 24, .height = 9, .input = JCS_GRAYSCALE,
-                                         .pixel = [](int x, int y, std::uint8_t* px) { *px = static_cast<std::uint8_t>(x * 10 + y); }}));
+    const TBitmap b = DecodeJpeg(Encode({.width = 24,
+                                         .height = 9,
+                                         .input = JCS_GRAYSCALE,
+                                         .pixel = [](int x, int y, std::uint8_t* px) {
+                                             *px = static_cast<std::uint8_t>(x * 10 + y);
+                                         }}));
     for (int y = 0; y < b.Height(); ++y)
         for (int x = 0; x < b.Width(); ++x) {
             const TColor c = At(b, x, y);
@@ -317,43 +367,50 @@ class JpegOrientation : public testing::TestWithParam<OrientationCase> {};
 
 TEST_P(JpegOrientation, TurnsThePictureUpright) {
     const OrientationCase& c = GetParam();
-    const Sample sample = {.width = 24, .height = 16, .input = c.cmyk ? JCS_CMYK : JCS_RGB,
-                           .app1 = OrientationExif(c.orientation, c.bigEndian), .pixel = Blocks(kStored, c.cmyk)};
+    const Sample sample = {.width = 24,
+                           .height = 16,
+                           .input = c.cmyk ? JCS_CMYK : JCS_RGB,
+                           .app1 = OrientationExif(c.orientation, c.bigEndian),
+                           .pixel = Blocks(kStored, c.cmyk)};
     const TBitmap b = DecodeJpeg(Encode(sample));
     EXPECT_TRUE(Is32BitWithFourthBytesZero(b));
     ASSERT_EQ(b.Height(), static_cast<int>(c.upright.size()) * 8);
     ASSERT_EQ(b.Width(), static_cast<int>(c.upright[0].size()) * 8);
     for (std::size_t row = 0; row < c.upright.size(); ++row)
         for (std::size_t col = 0; col < c.upright[row].size(); ++col)
-            for (const auto& [dx, dy] : {std::pair{1, 1}, std::pair{6, 6}, std::pair{1, 6}, std::pair{6, 1}})
-                EXPECT_TRUE(Near(At(b, static_cast<int>(col) * 8 + dx, static_cast<int>(row) * 8 + dy), c.upright[row][col], 40))
+            for (const auto& [dx, dy] :
+                 {std::pair{1, 1}, std::pair{6, 6}, std::pair{1, 6}, std::pair{6, 1}})
+                EXPECT_TRUE(
+                    Near(At(b, static_cast<int>(col) * 8 + dx, static_cast<int>(row) * 8 + dy),
+                         c.upright[row][col], 40))
                     << "block " << col << ", " << row;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tags, JpegOrientation,
-    testing::Values(OrientationCase{1, false, false, {{R, G, B}, {W, K, Y}}},
-                    OrientationCase{2, false, false, {{B, G, R}, {Y, K, W}}},
-                    OrientationCase{3, false, false, {{Y, K, W}, {B, G, R}}},
-                    OrientationCase{4, false, false, {{W, K, Y}, {R, G, B}}},
-                    OrientationCase{5, false, false, {{R, W}, {G, K}, {B, Y}}},
-                    OrientationCase{6, false, false, {{W, R}, {K, G}, {Y, B}}},
-                    OrientationCase{7, false, false, {{Y, B}, {K, G}, {W, R}}},
-                    OrientationCase{8, false, false, {{B, Y}, {G, K}, {R, W}}},
-                    OrientationCase{6, true, false, {{W, R}, {K, G}, {Y, B}}},
-                    OrientationCase{8, true, false, {{B, Y}, {G, K}, {R, W}}},
-                    OrientationCase{3, false, true, {{Y, K, W}, {B, G, R}}},
-                    OrientationCase{6, false, true, {{W, R}, {K, G}, {Y, B}}}),
-    [](const testing::TestParamInfo<OrientationCase>& param) {
-        return std::to_string(param.param.orientation) + (param.param.bigEndian ? "_big_endian" : "") +
-               (param.param.cmyk ? "_cmyk" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Tags, JpegOrientation,
+                         testing::Values(OrientationCase{1, false, false, {{R, G, B}, {W, K, Y}}},
+                                         OrientationCase{2, false, false, {{B, G, R}, {Y, K, W}}},
+                                         OrientationCase{3, false, false, {{Y, K, W}, {B, G, R}}},
+                                         OrientationCase{4, false, false, {{W, K, Y}, {R, G, B}}},
+                                         OrientationCase{5, false, false, {{R, W}, {G, K}, {B, Y}}},
+                                         OrientationCase{6, false, false, {{W, R}, {K, G}, {Y, B}}},
+                                         OrientationCase{7, false, false, {{Y, B}, {K, G}, {W, R}}},
+                                         OrientationCase{8, false, false, {{B, Y}, {G, K}, {R, W}}},
+                                         OrientationCase{6, true, false, {{W, R}, {K, G}, {Y, B}}},
+                                         OrientationCase{8, true, false, {{B, Y}, {G, K}, {R, W}}},
+                                         OrientationCase{3, false, true, {{Y, K, W}, {B, G, R}}},
+                                         OrientationCase{6, false, true, {{W, R}, {K, G}, {Y, B}}}),
+                         [](const testing::TestParamInfo<OrientationCase>& param) {
+                             return std::to_string(param.param.orientation) +
+                                    (param.param.bigEndian ? "_big_endian" : "") +
+                                    (param.param.cmyk ? "_cmyk" : "");
+                         });
 
 // ---------------------------------------------------------------------------------
 // Damaged files.
 
-const Grid kColourGrid = {{R, G, B, W, K, Y, R, G}, {G, B, W, K, Y, R, G, B}, {B, W, K, Y, R, G, B, W},
-                          {W, K, Y, R, G, B, W, K}, {K, Y, R, G, B, W, K, Y}, {Y, R, G, B, W, K, Y, R}};
+const Grid kColourGrid = {{R, G, B, W, K, Y, R, G}, {G, B, W, K, Y, R, G, B},
+                          {B, W, K, Y, R, G, B, W}, {W, K, Y, R, G, B, W, K},
+                          {K, Y, R, G, B, W, K, Y}, {Y, R, G, B, W, K, Y, R}};
 
 Bytes Colour() { return Encode({.width = 64, .height = 48, .pixel = Blocks(kColourGrid)}); }
 
@@ -377,7 +434,8 @@ TEST(JpegDecode, DamagedFilesRaiseTheDecoderMessage) {
     const Bytes colour = Colour();
     const std::size_t sos = FindMarker(colour, 0xDA);
     // Cut a progressive file in the middle of its longest scan.
-    const Bytes progressive = Encode({.width = 64, .height = 48, .progressive = true, .pixel = Blocks(kColourGrid)});
+    const Bytes progressive =
+        Encode({.width = 64, .height = 48, .progressive = true, .pixel = Blocks(kColourGrid)});
     std::size_t cutScan = 0, longest = 0;
     for (std::size_t at = FindMarker(progressive, 0xDA); at < progressive.size();) {
         const std::size_t next = FindMarker(progressive, 0xDA, at + 1);
@@ -402,22 +460,32 @@ TEST(JpegDecode, DamagedFilesRaiseTheDecoderMessage) {
     } cases[] = {
         {"empty", {}, "Empty input file"},
         {"text", text, "Not a JPEG file: starts with 0x68 0x65"},
-        {"a BMP file", WriteBmp(TBitmap(2, 2, TPixelFormat::pf24bit)), "Not a JPEG file: starts with 0x42 0x4d"},
+        {"a BMP file", WriteBmp(TBitmap(2, 2, TPixelFormat::pf24bit)),
+         "Not a JPEG file: starts with 0x42 0x4d"},
         {"header only", Cut(colour, sos), "Invalid JPEG file structure: missing SOS marker"},
-        {"cut inside the tables", Cut(colour, sos / 2), "Invalid JPEG file structure: missing SOS marker"},
-        {"cut inside the picture", Cut(colour, sos + (colour.size() - sos) / 2), "Premature end of JPEG file"},
+        {"cut inside the tables", Cut(colour, sos / 2),
+         "Invalid JPEG file structure: missing SOS marker"},
+        {"cut inside the picture", Cut(colour, sos + (colour.size() - sos) / 2),
+         "Premature end of JPEG file"},
         {"progressive, cut inside a scan", Cut(progressive, cutScan), "Premature end of JPEG file"},
         {"larger than a picture may be", huge, "JPEG image is too large (65000 x 65000 pixels)"},
-        {"too many scans", Encode({.width = 8, .height = 8, .input = JCS_GRAYSCALE, .scans = ManyScans(), .pixel = Solid({7})}),
+        {"too many scans",
+         Encode({.width = 8,
+                 .height = 8,
+                 .input = JCS_GRAYSCALE,
+                 .scans = ManyScans(),
+                 .pixel = Solid({7})}),
          "JPEG file has too many scans (more than 500)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(MessageOf([&] { DecodeJpeg(c.data); }), c.message) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(MessageOf([&] { DecodeJpeg(c.data); }), c.message) << c.name;
 }
 
 TEST(JpegDecode, CallerMayLowerThePixelLimit) {
     const Bytes colour = Colour();
     EXPECT_EQ(DecodeJpeg(colour, 64 * 48).Width(), 64);
-    EXPECT_EQ(MessageOf([&] { DecodeJpeg(colour, 64 * 48 - 1); }), "JPEG image is too large (64 x 48 pixels)");
+    EXPECT_EQ(MessageOf([&] { DecodeJpeg(colour, 64 * 48 - 1); }),
+              "JPEG image is too large (64 x 48 pixels)");
 }
 
 TEST(JpegPreview, DecodesAtAReducedScaleAndRefusesWhatOpeningRefuses) {
@@ -473,7 +541,8 @@ TEST(JpegDecode, RepairableDamageStillGivesThePicture) {
     Bytes trailing = colour;
     trailing.insert(trailing.end(), {1, 2, 3, 4});
     const TBitmap withTrailing = DecodeJpeg(trailing);
-    EXPECT_EQ(Bytes(withTrailing.Bits(), withTrailing.Bits() + withTrailing.ImageSize()), wholeBytes);
+    EXPECT_EQ(Bytes(withTrailing.Bits(), withTrailing.Bits() + withTrailing.ImageSize()),
+              wholeBytes);
 
     // Corrupt entropy data is repaired as well as the decoder can.
     Bytes corrupt = colour;
@@ -506,7 +575,8 @@ TEST(JpegFiles, FixturesLoad) {
         const TBitmap b = LoadJpegFile(std::filesystem::path(PYROLUX_TEST_DATA) / "image" / c.file);
         EXPECT_EQ(b.Width(), c.width) << c.file;
         EXPECT_EQ(b.Height(), c.height) << c.file;
-        for (const auto& [x, y, colour] : c.colours) EXPECT_TRUE(Near(At(b, x, y), colour, 24)) << c.file;
+        for (const auto& [x, y, colour] : c.colours)
+            EXPECT_TRUE(Near(At(b, x, y), colour, 24)) << c.file;
     }
 }
 

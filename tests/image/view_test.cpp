@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <QGuiApplication>
 
 #include "core/numbers.h"
 #include "image/canvas.h"
@@ -67,7 +67,8 @@ void ExpectLabels(const TBitmap& view, const std::vector<TLabel>& labels) {
             greens += shouldBeGreen;
             TColor actual = At(view, x, y);
             bool ok = shouldBeGreen ? (actual == clGreen || actual == clBlack) : actual != clGreen;
-            if (!ok && ++mismatches <= 5) ADD_FAILURE() << "label pixel differs at " << x << "," << y;
+            if (!ok && ++mismatches <= 5)
+                ADD_FAILURE() << "label pixel differs at " << x << "," << y;
         }
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(greens > 0, !labels.empty()) << "the labels drew no pixels";
@@ -166,32 +167,47 @@ TEST_P(RulerCorners, TicksLabelsAndMarkStandWhereTheCornerPutsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     ZeroPoints, RulerCorners,
-    ::testing::Values(
-        TCornerCase{ZeroPoint::BottomLeft,
-                    {{X0 - 30, Y0 + H - 6, "0"},
-                     {X0 - 3, Y0 + H + 15, "0"},
-                     {X0 + 100 - 3, Y0 + H + 15, "10"},
-                     {X0 + 200 - 3, Y0 + H + 15, "20"}},
-                    {X0, Y0 + H}, {X0, Y0 + H - 20}, -1, {X0 + 100, Y0 + H}, 1},
-        TCornerCase{ZeroPoint::BottomRight,
-                    {{X0 + W + 20, Y0 + H - 6, "0"},
-                     {X0 + W - 3, Y0 + H + 15, "0"},
-                     {X0 + W - 100 - 3, Y0 + H + 15, "-10"},
-                     {X0 + W - 200 - 3, Y0 + H + 15, "-20"}},
-                    {X0 + W, Y0 + H}, {X0 + W, Y0 + H - 20}, 1, {X0 + W - 100, Y0 + H}, 1},
-        TCornerCase{ZeroPoint::TopLeft,
-                    {{X0 - 30, Y0 - 6, "0"},
-                     {X0 - 3, Y0 - 25, "0"},
-                     {X0 + 100 - 3, Y0 - 25, "10"},
-                     {X0 + 200 - 3, Y0 - 25, "20"}},
-                    {X0, Y0}, {X0, Y0 + 20}, -1, {X0 + 100, Y0}, -1},
-        // At the top-right corner every label but the corner's 0 is negative.
-        TCornerCase{ZeroPoint::TopRight,
-                    {{X0 + W + 15, Y0 - 6, "0"},
-                     {X0 + W - 3, Y0 - 25, "0"},
-                     {X0 + W - 100 - 3, Y0 - 25, "-10"},
-                     {X0 + W - 200 - 3, Y0 - 25, "-20"}},
-                    {X0 + W, Y0}, {X0 + W, Y0 + 20}, 1, {X0 + W - 100, Y0}, -1}));
+    ::testing::Values(TCornerCase{ZeroPoint::BottomLeft,
+                                  {{X0 - 30, Y0 + H - 6, "0"},
+                                   {X0 - 3, Y0 + H + 15, "0"},
+                                   {X0 + 100 - 3, Y0 + H + 15, "10"},
+                                   {X0 + 200 - 3, Y0 + H + 15, "20"}},
+                                  {X0, Y0 + H},
+                                  {X0, Y0 + H - 20},
+                                  -1,
+                                  {X0 + 100, Y0 + H},
+                                  1},
+                      TCornerCase{ZeroPoint::BottomRight,
+                                  {{X0 + W + 20, Y0 + H - 6, "0"},
+                                   {X0 + W - 3, Y0 + H + 15, "0"},
+                                   {X0 + W - 100 - 3, Y0 + H + 15, "-10"},
+                                   {X0 + W - 200 - 3, Y0 + H + 15, "-20"}},
+                                  {X0 + W, Y0 + H},
+                                  {X0 + W, Y0 + H - 20},
+                                  1,
+                                  {X0 + W - 100, Y0 + H},
+                                  1},
+                      TCornerCase{ZeroPoint::TopLeft,
+                                  {{X0 - 30, Y0 - 6, "0"},
+                                   {X0 - 3, Y0 - 25, "0"},
+                                   {X0 + 100 - 3, Y0 - 25, "10"},
+                                   {X0 + 200 - 3, Y0 - 25, "20"}},
+                                  {X0, Y0},
+                                  {X0, Y0 + 20},
+                                  -1,
+                                  {X0 + 100, Y0},
+                                  -1},
+                      // At the top-right corner every label but the corner's 0 is negative.
+                      TCornerCase{ZeroPoint::TopRight,
+                                  {{X0 + W + 15, Y0 - 6, "0"},
+                                   {X0 + W - 3, Y0 - 25, "0"},
+                                   {X0 + W - 100 - 3, Y0 - 25, "-10"},
+                                   {X0 + W - 200 - 3, Y0 - 25, "-20"}},
+                                  {X0 + W, Y0},
+                                  {X0 + W, Y0 + 20},
+                                  1,
+                                  {X0 + W - 100, Y0},
+                                  -1}));
 
 TEST(ComposeView, VerticalLabelsCountDownFromTheTopCorners) {
     // 300 pixels high: the top-left ruler reads 0, -10, -20 downwards.
@@ -244,8 +260,8 @@ TEST(ComposeView, NoTickStepLeavesOnlyTheLinesAndTheMark) {
 
 TEST(RulerMillimetres, RoundsHalvesToEven) {
     EXPECT_EQ(RulerMillimetres(30, 1 / 0.3), 9);
-    EXPECT_EQ(RulerMillimetres(5, 2.0), 2);   // 2.5
-    EXPECT_EQ(RulerMillimetres(7, 2.0), 4);   // 3.5
+    EXPECT_EQ(RulerMillimetres(5, 2.0), 2);  // 2.5
+    EXPECT_EQ(RulerMillimetres(7, 2.0), 4);  // 3.5
     EXPECT_EQ(RulerMillimetres(0, 10.0), 0);
 }
 

@@ -20,7 +20,8 @@ namespace pyrolux::testing {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pyrolux-gcode-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "pyrolux-gcode-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }

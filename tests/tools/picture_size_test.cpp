@@ -14,20 +14,19 @@ TBitmap Numbered(int width, int height) {
     TBitmap picture(width, height, TPixelFormat::pf32bit);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.Canvas().Pixels(x, y) = RGBColor(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 1);
+            picture.Canvas().Pixels(x, y) =
+                RGBColor(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 1);
     return picture;
 }
-
 
 TEST(Canvas, ThePictureLandsCentredOnWhiteWithOffsetsTruncatedTowardsZero) {
     struct {
         int W, H, NW, NH;
         int X, Y;  // where the picture's top-left pixel lands
     } cases[] = {
-        {100, 100, 200, 150, 50, 25},
-        {101, 10, 200, 10, 49, 0},    // 99 / 2
-        {101, 10, 50, 10, -25, 0},    // -51 / 2 towards zero
-        {10, 11, 10, 8, 0, -1},       // -3 / 2
+        {100, 100, 200, 150, 50, 25}, {101, 10, 200, 10, 49, 0},  // 99 / 2
+        {101, 10, 50, 10, -25, 0},                                // -51 / 2 towards zero
+        {10, 11, 10, 8, 0, -1},                                   // -3 / 2
         {3, 3, 4, 4, 0, 0},
     };
     for (const auto& c : cases) {
@@ -39,8 +38,11 @@ TEST(Canvas, ThePictureLandsCentredOnWhiteWithOffsetsTruncatedTowardsZero) {
             for (int x = 0; x < c.NW; ++x) {
                 const int px = x - c.X, py = y - c.Y;
                 const bool inside = px >= 0 && px < c.W && py >= 0 && py < c.H;
-                const TColor expected = inside ? RGBColor(static_cast<std::uint8_t>(px), static_cast<std::uint8_t>(py), 1) : clWhite;
-                ASSERT_EQ(PixelOf(canvas, x, y), expected) << c.W << " on " << c.NW << " at " << x << "," << y;
+                const TColor expected = inside ? RGBColor(static_cast<std::uint8_t>(px),
+                                                          static_cast<std::uint8_t>(py), 1)
+                                               : clWhite;
+                ASSERT_EQ(PixelOf(canvas, x, y), expected)
+                    << c.W << " on " << c.NW << " at " << x << "," << y;
             }
     }
 }
@@ -83,8 +85,8 @@ TEST(NewProject, IsFilledWithTheColourAt32Bits) {
 TEST(PictureSize, MillimetresBecomeDotsRoundedHalvesToEven) {
     EXPECT_EQ(MillimetresToDots(20, 0.1L), 200);
     EXPECT_EQ(MillimetresToDots(100, 0.1L), 1000);
-    EXPECT_EQ(MillimetresToDots(5, 2), 2);   // 2.5
-    EXPECT_EQ(MillimetresToDots(7, 2), 4);   // 3.5
+    EXPECT_EQ(MillimetresToDots(5, 2), 2);  // 2.5
+    EXPECT_EQ(MillimetresToDots(7, 2), 4);  // 3.5
     EXPECT_EQ(MillimetresToDots(1, 0.3L), 3);
     EXPECT_THROW(MillimetresToDots(20, 0), Error);
 }
@@ -116,7 +118,9 @@ TEST(PictureSize, SizesBelowOneDotOrTooLargeAreRefusedWithTheirKind) {
     try {
         CheckPictureSize(0, 300);
     } catch (const TPictureSizeError& e) {
-        EXPECT_STREQ(e.what(), "Размер 0 × 300 точек слишком мал: нужна хотя бы одна точка в ширину и в высоту");
+        EXPECT_STREQ(
+            e.what(),
+            "Размер 0 × 300 точек слишком мал: нужна хотя бы одна точка в ширину и в высоту");
     }
 }
 

@@ -24,7 +24,8 @@ namespace {
 // Writes "name.Event" into a shared log; can be made to fail on an event.
 class TRecordingTool final : public TMouseTool {
 public:
-    TRecordingTool(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    TRecordingTool(std::string name, std::vector<std::string>& log)
+        : name_(std::move(name)), log_(log) {}
     void Press(TToolSurface&, const TMouseEvent&) override { Note("Press"); }
     void Hover(TToolSurface&, const TMouseEvent&) override { Note("Hover"); }
     void Drag(TToolSurface&, const TMouseEvent&) override { Note("Drag"); }
@@ -43,7 +44,8 @@ private:
 class Dispatch : public ::testing::Test {
 protected:
     std::vector<std::string> log;
-    TRecordingTool text{"text", log}, eraser{"eraser", log}, crop{"crop", log}, element{"element", log};
+    TRecordingTool text{"text", log}, eraser{"eraser", log}, crop{"crop", log},
+        element{"element", log};
     TToolSet tools{&text, &eraser, &crop, &element};
     TTestSurface surface{10, 10, {}};
     const TToolFlags all{true, true, true, true, true};
@@ -51,11 +53,13 @@ protected:
 
 TEST_F(Dispatch, MovesRunEveryToolOnInTheirOrderAndDragOnlyWithTheLeftButton) {
     DispatchMove(all, tools, surface, {{5, 5}, false, false});
-    EXPECT_EQ(log, (std::vector<std::string>{"text.Hover", "eraser.Hover", "crop.Hover", "element.Hover"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"text.Hover", "eraser.Hover", "crop.Hover",
+                                             "element.Hover"}));
     log.clear();
     DispatchMove(all, tools, surface, {{5, 5}, true, false});
-    EXPECT_EQ(log, (std::vector<std::string>{"text.Hover", "text.Drag", "eraser.Hover", "eraser.Drag",
-                                             "crop.Hover", "crop.Drag", "element.Hover", "element.Drag"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"text.Hover", "text.Drag", "eraser.Hover",
+                                             "eraser.Drag", "crop.Hover", "crop.Drag",
+                                             "element.Hover", "element.Drag"}));
     log.clear();
     // Off tools are skipped; the element previews only while it is placed with the mouse.
     DispatchMove({false, true, false, true, false}, tools, surface, {{5, 5}, false, false});
@@ -73,14 +77,15 @@ TEST_F(Dispatch, ALeftReleaseStampsInOrderAndTheElementOnlyWithCtrl) {
     DispatchLeftRelease({false, false, false, true, false}, tools, surface, {{5, 5}, false, true});
     EXPECT_TRUE(log.empty()) << "not placing with the mouse: no stamp";
     DispatchPress(all, tools, surface, {{5, 5}, false, false});
-    EXPECT_EQ(log, (std::vector<std::string>{"text.Press", "eraser.Press", "crop.Press", "element.Press"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"text.Press", "eraser.Press", "crop.Press",
+                                             "element.Press"}));
 }
 
 TEST_F(Dispatch, AFailingToolEndsTheDispatchWhereItStands) {
     crop.FailOn = "Hover";
     EXPECT_THROW(DispatchMove(all, tools, surface, {{5, 5}, true, false}), std::runtime_error);
-    EXPECT_EQ(log, (std::vector<std::string>{"text.Hover", "text.Drag", "eraser.Hover", "eraser.Drag",
-                                             "crop.Hover"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"text.Hover", "text.Drag", "eraser.Hover",
+                                             "eraser.Drag", "crop.Hover"}));
 }
 
 TEST(ToolFlags, AnyToolOnStopsPanning) {
@@ -124,7 +129,8 @@ TEST(Eraser, AClickPaintsOneDiscOfTheRadiusAtThePicturePointWhiteOrBlack) {
         const TDisc disc = DiscOf(surface.Work, paint, 40, 30, 10);
         EXPECT_TRUE(disc.Round) << black;
         EXPECT_NEAR(disc.Count, M_PI * 100, 25) << black;
-        EXPECT_EQ(surface.Log, (std::vector<std::string>{"redraw"})) << "the dab ends with a redraw";
+        EXPECT_EQ(surface.Log, (std::vector<std::string>{"redraw"}))
+            << "the dab ends with a redraw";
         EXPECT_EQ(PixelOf(surface.View, 75, 35), paint) << "the redrawn view shows it";
     }
 }
@@ -142,7 +148,8 @@ TEST(Eraser, TheFootprintIsDrawnOnTheViewOnlyWhiteInGreenOrBlackInWhite) {
         const TBitmap before = surface.Work;
         eraser.Hover(surface, {{75, 35}, false, false});
         EXPECT_EQ(surface.Log, (std::vector<std::string>{"redraw", "show"}));
-        EXPECT_TRUE(std::equal(before.Bits(), before.Bits() + before.ImageSize(), surface.Work.Bits()))
+        EXPECT_TRUE(
+            std::equal(before.Bits(), before.Bits() + before.ImageSize(), surface.Work.Bits()))
             << "a footprint never touches the picture";
         // Bounded by (70, 30) and (80, 40) in the view: outline on the bounding square's
         // middles, fill at the centre.
@@ -218,7 +225,8 @@ TEST(CropFrame, TheCutTakesTheFramedPieceWhiteWhereItMissedAndReplacesBothPictur
     surface.Work = TBitmap(40, 30, TPixelFormat::pf32bit);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
-            surface.Work.Canvas().Pixels(x, y) = RGBColor(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7);
+            surface.Work.Canvas().Pixels(x, y) =
+                RGBColor(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7);
     // The mouse at view (55, 20) is picture (20, 15): the frame spans x 20..49, y -5..14.
     crop.Release(surface, {{55, 20}, false, false});
     ASSERT_EQ(surface.Work.Width(), 30);

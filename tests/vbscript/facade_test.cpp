@@ -71,7 +71,8 @@ TEST_F(Facade, EvalOfAnUndefinedNameIsEmptyEvenUnderOptionExplicit) {
 TEST_F(Facade, RunPassesLongsDoublesAndStrings) {
     control.AddCode(
         "Function Kinds(x, y, v)\n"
-        "  Kinds = TypeName(x) & \" \" & TypeName(y) & \" \" & TypeName(v) & \" \" & x & \" \" & y & \" \" & v\n"
+        "  Kinds = TypeName(x) & \" \" & TypeName(y) & \" \" & TypeName(v) & \" \" & x & \" \" & y "
+        "& \" \" & v\n"
         "End Function");
     ScriptArg args[] = {1.5, std::int32_t{0}, std::string("text")};
     EXPECT_EQ("Double Long String 1.5 0 text", control.Run("Kinds", args));
@@ -139,7 +140,8 @@ TEST_F(Facade, APieceWithASyntaxErrorChangesNothing) {
 }
 
 TEST_F(Facade, TheSandboxRefusesObjectsFromOutside) {
-    EXPECT_EQ(429, ErrorOf([&] { control.AddCode("Set f = CreateObject(\"WScript.Shell\")"); }).first);
+    EXPECT_EQ(429,
+              ErrorOf([&] { control.AddCode("Set f = CreateObject(\"WScript.Shell\")"); }).first);
     EXPECT_EQ(429, ErrorOf([&] { control.AddCode("Set f = GetObject(\"winmgmts:\")"); }).first);
     // MsgBox and InputBox never block: they give the default answer.
     control.AddCode("r = MsgBox(\"hello\", vbYesNo) : s = InputBox(\"power?\")");
@@ -202,9 +204,8 @@ TEST_F(Facade, ErrorOneIsAnOrdinaryErrorNotTheInterrupt) {
     EXPECT_EQ("one (line 1)", message);
     // And the interrupt is still one, whichever error the script was handling.
     control.SetHostHook([&] { control.RequestInterrupt(); });
-    EXPECT_EQ(-1, ErrorOf([&] {
-                      control.AddCode("On Error Resume Next\nDo\nErr.Raise 1\nLoop");
-                  }).first);
+    EXPECT_EQ(
+        -1, ErrorOf([&] { control.AddCode("On Error Resume Next\nDo\nErr.Raise 1\nLoop"); }).first);
 }
 
 }  // namespace

@@ -13,9 +13,8 @@ using vbs::ScriptArg;
 // The eight parameter statements of a job: feed 300, burn time 1, a 590 x 465 picture,
 // dot size 0.2, power 255, contour cut on with 1 pass.
 void AddParameters(vbs::ScriptControl& c) {
-    for (const char* s : {"Feedrate =300", "Burn_time =1", "Image_Width =590",
-                          "Image_Height =465", "Pixel_Size =0.2", "LaserPower =255",
-                          "CutContur =-1", "CutVal =1"})
+    for (const char* s : {"Feedrate =300", "Burn_time =1", "Image_Width =590", "Image_Height =465",
+                          "Pixel_Size =0.2", "LaserPower =255", "CutContur =-1", "CutVal =1"})
         c.AddCode(s);
 }
 
@@ -119,7 +118,8 @@ constexpr const char* kDwellCnc =
     "      Exit Function\r\n"
     "  End Select\r\n"
     "  GetPixel = \"G0 X\" & Round(x, 2) & \" Y\" & Round(y, 2) & vbCrLf & _\r\n"
-    "             \"G1 Z-0.5 F\" & Feedrate & vbCrLf & \"G4 P\" & FormatNumber(dwell / 1000, 3) & vbCrLf & _\r\n"
+    "             \"G1 Z-0.5 F\" & Feedrate & vbCrLf & \"G4 P\" & FormatNumber(dwell / 1000, 3) & "
+    "vbCrLf & _\r\n"
     "             \"G0 Z\" & SafeZ\r\n"
     "End Function\r\n";
 
@@ -147,9 +147,11 @@ constexpr const char* kStatefulNichrome =
     "FILE_EXTENSION = \"gcode\" : NIHROM_MODE = \"TRUE\" : COLOR_MODE = \"FALSE\"\r\n"
     "Dim Dots, Rows, Burnt(2)\r\n"
     "Dots = 0 : Rows = 0\r\n"
-    "Function StartNC() : StartNC = \"; nichrome, \" & Image_Width & \"x\" & Image_Height : End Function\r\n"
+    "Function StartNC() : StartNC = \"; nichrome, \" & Image_Width & \"x\" & Image_Height : End "
+    "Function\r\n"
     "Function EndNC()\r\n"
-    "  EndNC = \"; rows \" & Rows & \", dots \" & Dots & \", dark \" & Burnt(0) & \"/\" & Burnt(1) & \"/\" & Burnt(2)\r\n"
+    "  EndNC = \"; rows \" & Rows & \", dots \" & Dots & \", dark \" & Burnt(0) & \"/\" & Burnt(1) "
+    "& \"/\" & Burnt(2)\r\n"
     "End Function\r\n"
     "Sub Tally(ByRef slot)\r\n"
     "  slot = slot + 1\r\n"

@@ -15,23 +15,23 @@ char B(int byte) { return static_cast<char>(byte); }
 const struct {
     int lower, upper;
 } kPairs[] = {
-    {'a', 'A'},  {'z', 'Z'},  {0xE0, 0xC0}, // а А
-    {0xFF, 0xDF},                           // я Я
-    {0xB8, 0xA8},                           // ё Ё
-    {0xB3, 0xB2},                           // і І
-    {0xBF, 0xAF},                           // ї Ї
-    {0xBA, 0xAA},                           // є Є
-    {0xB4, 0xA5},                           // ґ Ґ
-    {0xA2, 0xA1},                           // ў Ў
-    {0x90, 0x80},                           // ђ Ђ
-    {0x83, 0x81},                           // ѓ Ѓ
-    {0x9A, 0x8A},                           // љ Љ
-    {0x9C, 0x8C},                           // њ Њ
-    {0x9D, 0x8D},                           // ќ Ќ
-    {0x9E, 0x8E},                           // ћ Ћ
-    {0x9F, 0x8F},                           // џ Џ
-    {0xBC, 0xA3},                           // ј Ј
-    {0xBE, 0xBD},                           // ѕ Ѕ
+    {'a', 'A'},   {'z', 'Z'}, {0xE0, 0xC0},  // а А
+    {0xFF, 0xDF},                            // я Я
+    {0xB8, 0xA8},                            // ё Ё
+    {0xB3, 0xB2},                            // і І
+    {0xBF, 0xAF},                            // ї Ї
+    {0xBA, 0xAA},                            // є Є
+    {0xB4, 0xA5},                            // ґ Ґ
+    {0xA2, 0xA1},                            // ў Ў
+    {0x90, 0x80},                            // ђ Ђ
+    {0x83, 0x81},                            // ѓ Ѓ
+    {0x9A, 0x8A},                            // љ Љ
+    {0x9C, 0x8C},                            // њ Њ
+    {0x9D, 0x8D},                            // ќ Ќ
+    {0x9E, 0x8E},                            // ћ Ћ
+    {0x9F, 0x8F},                            // џ Џ
+    {0xBC, 0xA3},                            // ј Ј
+    {0xBE, 0xBD},                            // ѕ Ѕ
 };
 
 TEST(TextCp1251, CaseOfLetters) {
@@ -46,7 +46,8 @@ TEST(TextCp1251, CaseOfLetters) {
 TEST(TextCp1251, OtherBytesKeepTheirCase) {
     // Digits, punctuation, µ (no capital in the code page), №, «, NBSP, the
     // unassigned 0x98 and the control bytes.
-    for (int b : {int{'0'}, int{'9'}, int{'@'}, int{'['}, int{'`'}, int{'{'}, 0x00, 0x7F, 0x98, 0xA0, 0xAB, 0xB5, 0xB9}) {
+    for (int b : {int{'0'}, int{'9'}, int{'@'}, int{'['}, int{'`'}, int{'{'}, 0x00, 0x7F, 0x98,
+                  0xA0, 0xAB, 0xB5, 0xB9}) {
         EXPECT_EQ(UpperCase(B(b)), B(b)) << std::hex << b;
         EXPECT_EQ(LowerCase(B(b)), B(b)) << std::hex << b;
     }
@@ -79,13 +80,13 @@ TEST(TextCp1251, CompareTextIgnoresCaseAndOrdersAlphabetically) {
         {"abc", "ABCD", -1},
         {"", "a", -1},
         {"Z", "a", 1},
-        {"_", "a", -1},                 // as in lower case, "_" sorts before letters
-        {"z", "\xE0", -1},              // Latin before Cyrillic
-        {"\xA8\xEB\xEA\xE0", "\xB8\xcb\xca\xc0", 0}, // Ёлка = ЁЛКА
-        {"\xE5\xEB\xFC", "\xB8\xEB\xEA\xE0", -1},    // ель < ёлка
-        {"\xB8\xEB\xEA\xE0", "\xE6\xF3\xEA", -1},    // ёлка < жук
-        {"\xB3", "\xE9", -1},                        // і < й
-        {"\xE8", "\xB3", -1},                        // и < і
+        {"_", "a", -1},                               // as in lower case, "_" sorts before letters
+        {"z", "\xE0", -1},                            // Latin before Cyrillic
+        {"\xA8\xEB\xEA\xE0", "\xB8\xcb\xca\xc0", 0},  // Ёлка = ЁЛКА
+        {"\xE5\xEB\xFC", "\xB8\xEB\xEA\xE0", -1},     // ель < ёлка
+        {"\xB8\xEB\xEA\xE0", "\xE6\xF3\xEA", -1},     // ёлка < жук
+        {"\xB3", "\xE9", -1},                         // і < й
+        {"\xE8", "\xB3", -1},                         // и < і
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CompareText(c.a, c.b), c.expected) << c.a << " / " << c.b;
@@ -99,9 +100,9 @@ TEST(TextCp1251, UnicodeOfBytes) {
         int byte;
         char32_t unicode;
     } cases[] = {
-        {0x41, U'A'},   {0x00, 0},       {0x7F, 0x7F},   {0xC0, 0x0410}, {0xFF, 0x044F},
-        {0xA8, 0x0401}, {0xB8, 0x0451},  {0x88, 0x20AC}, {0xB9, 0x2116}, {0x96, 0x2013},
-        {0xA0, 0x00A0}, {0x98, 0x0098},
+        {0x41, U'A'},   {0x00, 0},      {0x7F, 0x7F},   {0xC0, 0x0410},
+        {0xFF, 0x044F}, {0xA8, 0x0401}, {0xB8, 0x0451}, {0x88, 0x20AC},
+        {0xB9, 0x2116}, {0x96, 0x2013}, {0xA0, 0x00A0}, {0x98, 0x0098},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ToUnicode(static_cast<unsigned char>(c.byte)), c.unicode) << std::hex << c.byte;
@@ -109,8 +110,9 @@ TEST(TextCp1251, UnicodeOfBytes) {
     }
     for (int b = 0; b < 256; ++b)
         EXPECT_EQ(FromUnicode(ToUnicode(static_cast<unsigned char>(b))), b) << b;
-    for (char32_t outside : {char32_t{0x00E9}, char32_t{0x4E2D}, char32_t{0x0080}, char32_t{0x1F600}})
+    for (char32_t outside :
+         {char32_t{0x00E9}, char32_t{0x4E2D}, char32_t{0x0080}, char32_t{0x1F600}})
         EXPECT_EQ(FromUnicode(outside), -1) << std::hex << static_cast<unsigned>(outside);
 }
 
-} // namespace
+}  // namespace

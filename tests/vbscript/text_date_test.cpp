@@ -40,23 +40,12 @@ TEST(TextDate, DateSerialCarriesOver) {
         int y, m, d;
         Ymd expected;
     } cases[] = {
-        {2026, 12, 20, {2026, 12, 20}},
-        {2026, 13, 1, {2027, 1, 1}},
-        {2000, 14, 2, {2001, 2, 2}},
-        {2026, 3, 0, {2026, 2, 28}},
-        {2024, 3, 0, {2024, 2, 29}},
-        {2026, 1, -1, {2025, 12, 30}},
-        {2026, -1, 1, {2025, 11, 1}},
-        {2026, 0, 1, {2025, 12, 1}},
-        {2026, 2, 31, {2026, 3, 3}},
-        {0, 2, 1, {2000, 2, 1}},
-        {29, 2, 1, {2029, 2, 1}},
-        {30, 2, 1, {1930, 2, 1}},
-        {99, 2, 1, {1999, 2, 1}},
-        {99, 13, 1, {2000, 1, 1}},
-        {100, 2, 1, {100, 2, 1}},
-        {1900, 2, 29, {1900, 3, 1}},
-        {2000, 2, 29, {2000, 2, 29}},
+        {2026, 12, 20, {2026, 12, 20}}, {2026, 13, 1, {2027, 1, 1}},  {2000, 14, 2, {2001, 2, 2}},
+        {2026, 3, 0, {2026, 2, 28}},    {2024, 3, 0, {2024, 2, 29}},  {2026, 1, -1, {2025, 12, 30}},
+        {2026, -1, 1, {2025, 11, 1}},   {2026, 0, 1, {2025, 12, 1}},  {2026, 2, 31, {2026, 3, 3}},
+        {0, 2, 1, {2000, 2, 1}},        {29, 2, 1, {2029, 2, 1}},     {30, 2, 1, {1930, 2, 1}},
+        {99, 2, 1, {1999, 2, 1}},       {99, 13, 1, {2000, 1, 1}},    {100, 2, 1, {100, 2, 1}},
+        {1900, 2, 29, {1900, 3, 1}},    {2000, 2, 29, {2000, 2, 29}},
     };
     for (const auto& c : cases) {
         Ymd got = Decoded(DateSerial(c.y, c.m, c.d));
@@ -130,7 +119,8 @@ TEST(TextDate, FormatDateTime) {
 
 TEST(TextDate, WeekdaysAndNames) {
     const double saturday = DateSerial(2000, 1, 1);
-    for (int first = 1; first <= 7; ++first) EXPECT_EQ(Weekday(saturday, first), 8 - first) << first;
+    for (int first = 1; first <= 7; ++first)
+        EXPECT_EQ(Weekday(saturday, first), 8 - first) << first;
     EXPECT_EQ(Weekday(saturday, 0), 7) << "the system's first day is Sunday";
     EXPECT_EQ(Weekday(saturday), 7);
     EXPECT_EQ(Weekday(-1.25), 6) << "12/29/1899 was a Friday";
@@ -209,11 +199,28 @@ TEST(TextDate, ParseTakesTheDefaultYearOnlyWhenGiven) {
 }
 
 TEST(TextDate, ParseRejectsWhatIsNotADate) {
-    const char* cases[] = {"",           "   ",        "4",           "x",          "2/30/2026",
-                           "13/13/2026", "12/20/10000", "12/20/0099", "0/1/2026",   "25:00",
-                           "10:60",      "13 PM",       "10:13:38:12", "12/20/2026/1", "12//20/2026",
-                           "/12/20/2026", "12/20/2026/", "Foo 20, 2026", "December December 2026",
-                           "10:13 PM 12/20/2026 10:13", "12/20/2026 #", "123:10"};
+    const char* cases[] = {"",
+                           "   ",
+                           "4",
+                           "x",
+                           "2/30/2026",
+                           "13/13/2026",
+                           "12/20/10000",
+                           "12/20/0099",
+                           "0/1/2026",
+                           "25:00",
+                           "10:60",
+                           "13 PM",
+                           "10:13:38:12",
+                           "12/20/2026/1",
+                           "12//20/2026",
+                           "/12/20/2026",
+                           "12/20/2026/",
+                           "Foo 20, 2026",
+                           "December December 2026",
+                           "10:13 PM 12/20/2026 10:13",
+                           "12/20/2026 #",
+                           "123:10"};
     for (const char* text : cases) {
         double value = 42;
         EXPECT_FALSE(ParseDate(text, value)) << '"' << text << '"';
@@ -285,7 +292,8 @@ TEST(TextDate, DateDiffCountsBoundaries) {
         {"q", DateSerial(2026, 3, 31), DateSerial(2026, 4, 1), 1, 1},
         {"m", DateSerial(2026, 1, 31), DateSerial(2026, 3, 1), 1, 2},
         {"m", DateSerial(2026, 3, 1), DateSerial(2026, 1, 31), 1, -2},
-        {"d", DateSerial(2026, 1, 1) + TimeSerial(23, 0, 0), DateSerial(2026, 1, 2) + TimeSerial(1, 0, 0), 1, 1},
+        {"d", DateSerial(2026, 1, 1) + TimeSerial(23, 0, 0),
+         DateSerial(2026, 1, 2) + TimeSerial(1, 0, 0), 1, 1},
         {"y", DateSerial(2026, 1, 1), DateSerial(2027, 1, 1), 1, 365},
         {"w", saturday, saturday + 13, 1, 1},
         {"w", saturday, saturday + 14, 1, 2},
@@ -295,7 +303,7 @@ TEST(TextDate, DateDiffCountsBoundaries) {
         {"ww", saturday, sunday + 1, 2, 1},
         {"ww", sunday, saturday, 1, -1},
         {"h", TimeSerial(1, 59, 0), TimeSerial(2, 1, 0), 1, 1},
-        {"h", -1.25, 0.25, 1, 24}, // 12/29/1899 06:00 to 12/30/1899 06:00
+        {"h", -1.25, 0.25, 1, 24},  // 12/29/1899 06:00 to 12/30/1899 06:00
         {"n", TimeSerial(1, 0, 59), TimeSerial(1, 1, 0), 1, 1},
         {"s", 0, 1, 1, 86400},
     };
@@ -329,7 +337,7 @@ TEST(TextDate, DatePart) {
         {"s", evening, 1, 1, 38},
         {"ww", DateSerial(2021, 1, 1), 1, 1, 1},
         {"ww", DateSerial(2021, 1, 3), 1, 1, 2},
-        {"ww", DateSerial(2021, 1, 1), 1, 2, 53}, // a Friday: still in the last week of 2020
+        {"ww", DateSerial(2021, 1, 1), 1, 2, 53},  // a Friday: still in the last week of 2020
         {"ww", DateSerial(2021, 1, 3), 1, 2, 1},
         {"ww", DateSerial(2021, 1, 1), 1, 3, 52},
         {"ww", DateSerial(2020, 1, 1), 1, 2, 1},
@@ -346,4 +354,4 @@ TEST(TextDate, DatePart) {
     EXPECT_FALSE(ok);
 }
 
-} // namespace
+}  // namespace

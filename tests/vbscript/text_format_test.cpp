@@ -46,7 +46,7 @@ TEST(TextFormat, FormatNumber) {
         {0.1, 20, D, D, D, "0.10000000000000000000"},
         {1e20, -1, D, D, D, "100,000,000,000,000,000,000.00"},
         {1e-20, -1, D, D, D, "0.00"},
-        {-7, -5, D, D, D, "-7"}, // a negative count of decimals is none
+        {-7, -5, D, D, D, "-7"},  // a negative count of decimals is none
     };
     for (const FormatCase& c : cases)
         EXPECT_EQ(FormatNumber(c.value, c.digits, c.leading, c.parens, c.group), c.text) << c.text;
@@ -54,32 +54,25 @@ TEST(TextFormat, FormatNumber) {
 
 TEST(TextFormat, FormatCurrency) {
     const FormatCase cases[] = {
-        {1234.5, -1, D, D, D, "$1,234.50"},
-        {-1234.5, -1, D, D, D, "($1,234.50)"},
-        {-1234.5, -1, D, kTrue, D, "($1,234.50)"},
-        {-1234.5, -1, D, kFalse, D, "-$1,234.50"},
-        {0.5, -1, kFalse, D, D, "$.50"},
-        {1000, 0, D, D, D, "$1,000"},
-        {1000, 0, D, D, kFalse, "$1000"},
-        {-0.001, -1, D, D, D, "($0.00)"},
+        {1234.5, -1, D, D, D, "$1,234.50"},        {-1234.5, -1, D, D, D, "($1,234.50)"},
+        {-1234.5, -1, D, kTrue, D, "($1,234.50)"}, {-1234.5, -1, D, kFalse, D, "-$1,234.50"},
+        {0.5, -1, kFalse, D, D, "$.50"},           {1000, 0, D, D, D, "$1,000"},
+        {1000, 0, D, D, kFalse, "$1000"},          {-0.001, -1, D, D, D, "($0.00)"},
     };
     for (const FormatCase& c : cases)
-        EXPECT_EQ(FormatCurrency(c.value, c.digits, c.leading, c.parens, c.group), c.text) << c.text;
+        EXPECT_EQ(FormatCurrency(c.value, c.digits, c.leading, c.parens, c.group), c.text)
+            << c.text;
 }
 
 TEST(TextFormat, FormatPercent) {
     const FormatCase cases[] = {
-        {0.125, -1, D, D, D, "12.50%"},
-        {1, -1, D, D, D, "100.00%"},
-        {-0.125, -1, D, D, D, "-12.50%"},
-        {-0.125, -1, D, kTrue, D, "(12.50%)"},
-        {12.345, 1, D, D, D, "1,234.5%"},
-        {0.00005, 2, D, D, D, "0.01%"},
-        {0.001, 1, kFalse, D, D, ".1%"},
-        {-0.00001, -1, D, D, D, "-0.00%"},
+        {0.125, -1, D, D, D, "12.50%"},   {1, -1, D, D, D, "100.00%"},
+        {-0.125, -1, D, D, D, "-12.50%"}, {-0.125, -1, D, kTrue, D, "(12.50%)"},
+        {12.345, 1, D, D, D, "1,234.5%"}, {0.00005, 2, D, D, D, "0.01%"},
+        {0.001, 1, kFalse, D, D, ".1%"},  {-0.00001, -1, D, D, D, "-0.00%"},
     };
     for (const FormatCase& c : cases)
         EXPECT_EQ(FormatPercent(c.value, c.digits, c.leading, c.parens, c.group), c.text) << c.text;
 }
 
-} // namespace
+}  // namespace

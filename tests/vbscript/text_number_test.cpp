@@ -19,7 +19,7 @@ struct DoubleCase {
 
 TEST(TextNumber, DoubleAsVBScriptWritesIt) {
     const DoubleCase cases[] = {
-        {0.1 + 0.2, "0.3"}, // 15 digits, never the shortest round trip
+        {0.1 + 0.2, "0.3"},  // 15 digits, never the shortest round trip
         {1.0 / 3, "0.333333333333333"},
         {2.0 / 3, "0.666666666666667"},
         {9.2 * 100, "920"},
@@ -33,7 +33,7 @@ TEST(TextNumber, DoubleAsVBScriptWritesIt) {
         // The exponent form from 1E+15 on, with a sign and two digits at least.
         {123456789012345, "123456789012345"},
         {999999999999999, "999999999999999"},
-        {999999999999999.5, "1E+15"}, // rounds up into the next decade
+        {999999999999999.5, "1E+15"},  // rounds up into the next decade
         {1e15, "1E+15"},
         {1.2e15, "1.2E+15"},
         {1.234e16, "1.234E+16"},
@@ -64,8 +64,8 @@ TEST(TextNumber, DoubleAsVBScriptWritesIt) {
         {1234567890123.125, "1234567890123.13"},
         {-1234567890123.125, "-1234567890123.13"},
         {1.049041748046875e-05, "1.04904174804688E-05"},
-        {10872051685918450.0, "1.08720516859185E+16"}, // an even integer ending in 50
-        {7.3713030335399493e-311, "7.37130303353995E-311"}, // subnormal: fewer exact bits
+        {10872051685918450.0, "1.08720516859185E+16"},       // an even integer ending in 50
+        {7.3713030335399493e-311, "7.37130303353995E-311"},  // subnormal: fewer exact bits
     };
     for (const DoubleCase& c : cases) EXPECT_EQ(FormatDouble(c.value), c.text) << c.text;
 }
@@ -89,7 +89,7 @@ TEST(TextNumber, SingleHasSevenDigits) {
         {0.1f, "0.1"},
         {3.14159265f, "3.141593"},
         {1234.56789f, "1234.568"},
-        {654322.25f, "654322.3"}, // exact half, away from zero
+        {654322.25f, "654322.3"},  // exact half, away from zero
         {1234567.0f, "1234567"},
         {16777216.0f, "1.677722E+07"},
         {1e7f, "1E+07"},
@@ -176,10 +176,10 @@ TEST(TextNumber, ParseAcceptsVBScriptNumbers) {
 }
 
 TEST(TextNumber, ParseRejectsWhatIsNotANumber) {
-    const char* cases[] = {"",      " ",     "abc",  "12abc", "1.2.3", ".",    "-",
-                           "-5-",   "+5+",   "(5",   "5)",    ",5",    "1e",   "1e+",
-                           "$1e3",  "1 000", "12%",  "0x1F",  "&H",    "&HG",  "&H100000000",
-                           "1e400", "--5",   "#5#",  "5 5"};
+    const char* cases[] = {"",      " ",     "abc", "12abc", "1.2.3", ".",   "-",
+                           "-5-",   "+5+",   "(5",  "5)",    ",5",    "1e",  "1e+",
+                           "$1e3",  "1 000", "12%", "0x1F",  "&H",    "&HG", "&H100000000",
+                           "1e400", "--5",   "#5#", "5 5"};
     for (const char* text : cases) {
         double value = 99;
         EXPECT_FALSE(ParseNumber(text, value)) << '"' << text << '"';
@@ -205,7 +205,7 @@ TEST(TextNumber, HexAndOctFollowTheSubtype) {
     EXPECT_EQ(Hex(-16, true), "FFF0");
     EXPECT_EQ(Hex(-32767, true), "8001");
     EXPECT_EQ(Hex(-1), "FFFFFFFF");
-    EXPECT_EQ(Hex(-32768), "FFFF8000"); // -32768 is a Long in a script
+    EXPECT_EQ(Hex(-32768), "FFFF8000");  // -32768 is a Long in a script
     EXPECT_EQ(Hex(2147483647), "7FFFFFFF");
     EXPECT_EQ(Hex(-2147483648LL), "80000000");
     EXPECT_EQ(Oct(8), "10");
@@ -216,4 +216,4 @@ TEST(TextNumber, HexAndOctFollowTheSubtype) {
     EXPECT_EQ(Oct(-2147483648LL), "20000000000");
 }
 
-} // namespace
+}  // namespace

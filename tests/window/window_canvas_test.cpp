@@ -116,7 +116,8 @@ TEST_F(Canvas, BadFieldsAndImpossibleSizesChangeNeitherPicture) {
     } cases[] = {
         {"0.1", "20", "x", "'x' is not a valid integer value"},
         {"0", "20", "20", "Floating point division by zero"},
-        {"0.1", "0", "20", "Размер 0 × 200 точек слишком мал: нужна хотя бы одна точка в ширину и в высоту"},
+        {"0.1", "0", "20",
+         "Размер 0 × 200 точек слишком мал: нужна хотя бы одна точка в ширину и в высоту"},
         {"0.01", "9999", "9999",
          "Размер 999900 × 999900 точек слишком велик: на такую картинку не хватит памяти"},
     };
@@ -129,7 +130,8 @@ TEST_F(Canvas, BadFieldsAndImpossibleSizesChangeNeitherPicture) {
         f.edt24->setText(c.Width);
         f.edt25->setText(c.Height);
         f.btn55->click();
-        EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{c.Message}) << c.Width << " x " << c.Height;
+        EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{c.Message})
+            << c.Width << " x " << c.Height;
         EXPECT_TRUE(SameBits(f.Shared.WorkBitmap, before)) << c.Message;
         EXPECT_TRUE(SameBits(f.Shared.SourceBitmap, before)) << c.Message;
         EXPECT_EQ(Text(f.edt5), "30");
@@ -147,7 +149,7 @@ TEST_F(Canvas, EveryPaperPresetIsTheASeriesInPortraitAndTheSwapTurnsIt) {
         QRadioButton* Button;
         const char* X;
         const char* Y;
-    } papers[] = {{f.rb7, "841", "1189"}, {f.rb8, "594", "841"}, {f.rb9, "420", "594"},
+    } papers[] = {{f.rb7, "841", "1189"}, {f.rb8, "594", "841"},  {f.rb9, "420", "594"},
                   {f.rb10, "297", "420"}, {f.rb11, "210", "297"}, {f.rb12, "148", "210"},
                   {f.rb13, "105", "148"}, {f.rb14, "74", "105"},  {f.rb15, "52", "74"},
                   {f.rb16, "37", "52"},   {f.rb17, "26", "37"}};
@@ -228,7 +230,8 @@ TEST_F(Canvas, ANewProjectWithABadOrImpossibleSizeChangesNothing) {
         // The height is read before the width is used: no picture of the new width
         // and the old height.
         {"300", "y", "'y' is not a valid integer value"},
-        {"0", "300", "Размер 0 × 300 точек слишком мал: нужна хотя бы одна точка в ширину и в высоту"},
+        {"0", "300",
+         "Размер 0 × 300 точек слишком мал: нужна хотя бы одна точка в ширину и в высоту"},
         {"100000", "100000",
          "Размер 100000 × 100000 точек слишком велик: на такую картинку не хватит памяти"},
     };

@@ -23,8 +23,8 @@ namespace {
 
 TBitmap Photo() {
     return Picture(40, 30, [](int x, int y) {
-        return RGBColor(static_cast<std::uint8_t>(6 * x + (x * y) % 17), static_cast<std::uint8_t>(8 * y),
-                        static_cast<std::uint8_t>(200 - 3 * x));
+        return RGBColor(static_cast<std::uint8_t>(6 * x + (x * y) % 17),
+                        static_cast<std::uint8_t>(8 * y), static_cast<std::uint8_t>(200 - 3 * x));
     });
 }
 
@@ -43,9 +43,7 @@ TBitmap Expected(const TBitmap& source, int brightness, int contrast, int sharpn
     return dots;
 }
 
-void Settle() {
-    QApplication::processEvents();
-}
+void Settle() { QApplication::processEvents(); }
 
 using DotCorrection = TWindowTest;
 

@@ -39,14 +39,25 @@ TEST_F(Effects, PatternFiltersPreviewFromTheSource) {
         QAction* item;
         TBitmap expected;
     } const cases[] = {
-        {f.N11, preview([](const TBitmap& p, TBitmap& w) { OrderedThreshold(p, w, TCrossPattern::Cross2); })},
-        {f.N21, preview([](const TBitmap& p, TBitmap& w) { OrderedThreshold(p, w, TCrossPattern::Cross3); })},
-        {f.N31, preview([](const TBitmap& p, TBitmap& w) { OrderedThreshold(p, w, TCrossPattern::Cross4); })},
+        {f.N11, preview([](const TBitmap& p, TBitmap& w) {
+             OrderedThreshold(p, w, TCrossPattern::Cross2);
+         })},
+        {f.N21, preview([](const TBitmap& p, TBitmap& w) {
+             OrderedThreshold(p, w, TCrossPattern::Cross3);
+         })},
+        {f.N31, preview([](const TBitmap& p, TBitmap& w) {
+             OrderedThreshold(p, w, TCrossPattern::Cross4);
+         })},
         {f.N41, preview([](const TBitmap& p, TBitmap& w) { OrderedDiffusion(p, w); })},
-        {f.N46, preview([](const TBitmap& p, TBitmap& w) { KernelDots(p, w, TDotKernel::Atkinson); })},
-        {f.N47, preview([](const TBitmap& p, TBitmap& w) { KernelDots(p, w, TDotKernel::JarvisJudiceNinke); })},
-        {f.N48, preview([](const TBitmap& p, TBitmap& w) { KernelDots(p, w, TDotKernel::Stucki); })},
-        {f.N49, preview([](const TBitmap& p, TBitmap& w) { KernelDots(p, w, TDotKernel::Sierra); })},
+        {f.N46,
+         preview([](const TBitmap& p, TBitmap& w) { KernelDots(p, w, TDotKernel::Atkinson); })},
+        {f.N47, preview([](const TBitmap& p, TBitmap& w) {
+             KernelDots(p, w, TDotKernel::JarvisJudiceNinke);
+         })},
+        {f.N48,
+         preview([](const TBitmap& p, TBitmap& w) { KernelDots(p, w, TDotKernel::Stucki); })},
+        {f.N49,
+         preview([](const TBitmap& p, TBitmap& w) { KernelDots(p, w, TDotKernel::Sierra); })},
     };
     for (const auto& c : cases) {
         c.item->trigger();
@@ -136,7 +147,8 @@ TEST_F(Effects, DotPictureTwiceStacks) {
 
 TEST_F(Effects, FindEdgesAsksForTheGreyLevel) {
     // Two flat halves: one boundary column.
-    const TBitmap halves = Picture(12, 8, [](int x, int) { return x < 6 ? RGBColor(0, 0, 0) : clWhite; });
+    const TBitmap halves =
+        Picture(12, 8, [](int x, int) { return x < 6 ? RGBColor(0, 0, 0) : clWhite; });
     auto marked = [&](std::uint8_t g) {
         TBitmap p = halves;
         p.SetPixelFormat(TPixelFormat::pf24bit);
@@ -169,7 +181,8 @@ TEST_F(Effects, FindEdgesAsksForTheGreyLevel) {
     // A flat picture has no edges.
     TForm1& f = StartWith(Picture(9, 9, [](int, int) { return RGBColor(30, 90, 150); }));
     f.N110->trigger();
-    EXPECT_TRUE(SameBits(Picture(9, 9, [](int, int) { return RGBColor(30, 90, 150); }), f.Shared.WorkBitmap));
+    EXPECT_TRUE(SameBits(Picture(9, 9, [](int, int) { return RGBColor(30, 90, 150); }),
+                         f.Shared.WorkBitmap));
 }
 
 }  // namespace

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QAction>
-#include <QGroupBox>
 #include <QApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 
 #include "window/number_field.h"
 #include "window/status_line.h"
@@ -74,7 +74,8 @@ TEST_F(FieldsTest, NumberFieldsTakeOnlyWhatTheirRangeAllows) {
     for (const auto& c : cases) {
         QLineEdit* field = f.*c.Field;
         Type(field, QString::fromUtf8(c.Typed));
-        EXPECT_EQ(Text(field), c.Shown) << field->objectName().toStdString() << " typed " << c.Typed;
+        EXPECT_EQ(Text(field), c.Shown)
+            << field->objectName().toStdString() << " typed " << c.Typed;
     }
 }
 
@@ -91,8 +92,8 @@ TEST_F(FieldsTest, TheValidatorJudgesEveryTextOfTheRange) {
         {{1, 100}, "101", QValidator::Invalid},
         {{1, 100}, " 5", QValidator::Invalid},
         {{1, 100}, "$1F", QValidator::Invalid},
-        {{10, 500}, "5", QValidator::Intermediate},  // on its way to 50
-        {{10, 50}, "6", QValidator::Invalid},        // 60 and more lie above
+        {{10, 500}, "5", QValidator::Intermediate},               // on its way to 50
+        {{10, 50}, "6", QValidator::Invalid},                     // 60 and more lie above
         {{0, 9999, false, true}, "0", QValidator::Intermediate},  // on its way to 0.2
         {{0, 9999, false, true}, "0.", QValidator::Intermediate},
         {{0, 9999, false, true}, ".", QValidator::Intermediate},
@@ -167,8 +168,8 @@ TEST_F(FieldsTest, TheZeroPointIsKeptAcrossStarts) {
 }
 
 void MoveOver(QWidget* target, QPoint at) {
-    QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(target->mapToGlobal(at)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
 

@@ -15,11 +15,11 @@
 #include <QMenu>
 
 #include "core/clock.h"
-#include "window/dialogs.h"
-#include "window/form1.h"
 #include "core/program_folder.h"
 #include "image/bitmap.h"
 #include "image/bmp.h"
+#include "window/dialogs.h"
+#include "window/form1.h"
 #include "window/picture_area.h"
 #include "window/web_links.h"
 
@@ -75,9 +75,7 @@ protected:
     std::unique_ptr<TForm1> form_;
 };
 
-inline std::string Text(const QLineEdit* field) {
-    return field->text().toStdString();
-}
+inline std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
 
 // A 32-bit picture whose pixel (x, y) has the colour colour(x, y).
 template <typename F>

@@ -31,9 +31,9 @@
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
 
+#include "image/canvas.h"
 #include "window/dialogs.h"
 #include "window/form1.h"
-#include "image/canvas.h"
 #include "window/form3.h"
 #include "window/picture_area.h"
 #include "window/scroll_text.h"
@@ -136,7 +136,8 @@ TEST_F(Form1Test, StartUpLeavesTheWindowInItsFirstState) {
     EXPECT_FALSE(f.nc1->isEnabled());
     EXPECT_FALSE(f.btn1->isEnabled());
     EXPECT_TRUE(f.N10->isEnabled());
-    for (QRadioButton* corner : {f.rb1, f.rb2, f.rb3, f.rb4, f.rb18}) EXPECT_FALSE(corner->isEnabled());
+    for (QRadioButton* corner : {f.rb1, f.rb2, f.rb3, f.rb4, f.rb18})
+        EXPECT_FALSE(corner->isEnabled());
     EXPECT_TRUE(f.rb1->isChecked());
     for (QGroupBox* group : {f.grp1, f.grp2, f.grp3, f.grp5, f.grp6, f.grp7, f.grp8, f.grp9})
         EXPECT_TRUE(group->isHidden()) << group->objectName().toStdString();
@@ -153,7 +154,8 @@ TEST_F(Form1Test, StartUpLeavesTheWindowInItsFirstState) {
 
 TEST_F(Form1Test, TheProgramFontStandsInForTheSegoeFace) {
     fs::create_directories(folder_ / "fonts");
-    fs::copy_file(fs::path(PYROLUX_BIN_DIR) / "fonts" / "10397.ttf", folder_ / "fonts" / "10397.ttf");
+    fs::copy_file(fs::path(PYROLUX_BIN_DIR) / "fonts" / "10397.ttf",
+                  folder_ / "fonts" / "10397.ttf");
     TForm1& f = Start();
     EXPECT_EQ(QFont::substitute("Segoe UI Light").toLower().toStdString(), "dejavu sans");
     f.FormDestroy();
@@ -164,17 +166,38 @@ TEST_F(Form1Test, ExitWritesEveryKeyInTheSpecifiedOrder) {
     TForm1& f = Start();
     f.FormDestroy();
     std::vector<std::string> lines = IniLines();
-    const std::vector<std::string> specified = {
-        "[Point]", "mm=0.2", "dpi=127",
-        "[LaserTime]", "ms=1",
-        "[Feedrate]", "F=300",
-        "[LaserPower]", "LS=255",
-        "[Postp]", "post=<Сделайте выбор>", "desc=",
-        "[Rez]", "sost=0", "kolp=1",
-        "[Window]", "pos.x=0", "pos.y=0", "width=1024", "height=768",
-        "[Text]", "kontur=0", "inv=0", "text=TEXT", "angle=45", "angle_tr=45",
-        "[Vtka]", "svetl=40", "radius=50",
-        "[Cut]", "width=50", "height=50"};
+    const std::vector<std::string> specified = {"[Point]",
+                                                "mm=0.2",
+                                                "dpi=127",
+                                                "[LaserTime]",
+                                                "ms=1",
+                                                "[Feedrate]",
+                                                "F=300",
+                                                "[LaserPower]",
+                                                "LS=255",
+                                                "[Postp]",
+                                                "post=<Сделайте выбор>",
+                                                "desc=",
+                                                "[Rez]",
+                                                "sost=0",
+                                                "kolp=1",
+                                                "[Window]",
+                                                "pos.x=0",
+                                                "pos.y=0",
+                                                "width=1024",
+                                                "height=768",
+                                                "[Text]",
+                                                "kontur=0",
+                                                "inv=0",
+                                                "text=TEXT",
+                                                "angle=45",
+                                                "angle_tr=45",
+                                                "[Vtka]",
+                                                "svetl=40",
+                                                "radius=50",
+                                                "[Cut]",
+                                                "width=50",
+                                                "height=50"};
     ASSERT_GE(lines.size(), specified.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + specified.size()), specified);
     // The program's own settings follow in sections of their own; the language key is
@@ -263,7 +286,8 @@ TEST_F(Form1Test, ASettingsFileThatCannotBeWrittenIsReportedAndEndsTheShutDown) 
     fs::create_directories(Ini());  // a folder where the file should be
     TForm1& f = Start();
     f.Command([&] { f.FormDestroy(); });
-    EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"Unable to write to " + Ini().string()});
+    EXPECT_EQ(dialogs_.Messages(),
+              std::vector<std::string>{"Unable to write to " + Ini().string()});
     EXPECT_FALSE(f.Shared.SourceBitmap.Empty()) << "the steps after the failure are skipped";
 }
 
@@ -402,9 +426,10 @@ TEST_F(Form1Test, ActivationRedrawsTheViewWithTheWorkPicture) {
 // ---- the lists of post-processors and elements ----
 
 TEST_F(Form1Test, ListsShowFileNamesCutAtTheFirstDotSortedWithoutFolders) {
-    for (const char* file : {"postprocessor/Mach3 CNC.ppc", "postprocessor/a.b.ppc", "postprocessor/zeta.txt",
-                             "postprocessor/Alpha.ppc", "postprocessor/.hidden.ppc",
-                             "postprocessor/x.y/inside.ppc", "frames/Рамка 1.bmp", "frames/heart.bmp"})
+    for (const char* file :
+         {"postprocessor/Mach3 CNC.ppc", "postprocessor/a.b.ppc", "postprocessor/zeta.txt",
+          "postprocessor/Alpha.ppc", "postprocessor/.hidden.ppc", "postprocessor/x.y/inside.ppc",
+          "frames/Рамка 1.bmp", "frames/heart.bmp"})
         Touch(folder_ / file);
     TForm1& f = Start();
     auto items = [](QComboBox* list) {
@@ -432,9 +457,7 @@ struct TSpinCase {
     const char* Expected;
 };
 
-void PrintTo(const TSpinCase& c, std::ostream* out) {
-    *out << c.Start << (c.Up ? " up" : " down");
-}
+void PrintTo(const TSpinCase& c, std::ostream* out) { *out << c.Start << (c.Up ? " up" : " down"); }
 
 class DotSizeSpinner : public Form1Test, public ::testing::WithParamInterface<TSpinCase> {};
 
@@ -446,12 +469,12 @@ TEST_P(DotSizeSpinner, StepsInWholeHundredths) {
     EXPECT_TRUE(dialogs_.Shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, DotSizeSpinner,
-                         ::testing::Values(TSpinCase{"0.99", true, "1"}, TSpinCase{"1", true, "1"},
-                                           TSpinCase{"0.5", true, "0.51"}, TSpinCase{"0.03", false, "0.02"},
-                                           TSpinCase{"0.02", false, "0.01"}, TSpinCase{"0.01", false, "0.01"},
-                                           TSpinCase{"0.025", false, "0.015"},
-                                           TSpinCase{"0.015", false, "0.015"}));
+INSTANTIATE_TEST_SUITE_P(
+    Steps, DotSizeSpinner,
+    ::testing::Values(TSpinCase{"0.99", true, "1"}, TSpinCase{"1", true, "1"},
+                      TSpinCase{"0.5", true, "0.51"}, TSpinCase{"0.03", false, "0.02"},
+                      TSpinCase{"0.02", false, "0.01"}, TSpinCase{"0.01", false, "0.01"},
+                      TSpinCase{"0.025", false, "0.015"}, TSpinCase{"0.015", false, "0.015"}));
 
 TEST_F(Form1Test, SpinnerStepUpdatesDpiSizesAndTheRulerStep) {
     TForm1& f = Start();
@@ -474,7 +497,8 @@ TEST_F(Form1Test, ANumberFieldWithoutANumberIsReportedAndTheProgramGoesOn) {
     // Typing cannot put such a text in; the settings file can.
     f.edt1->setText("0.2mm");
     f.vrspnr1->UpButton()->click();
-    EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"'0.2mm' is not a valid floating point value"});
+    EXPECT_EQ(dialogs_.Messages(),
+              std::vector<std::string>{"'0.2mm' is not a valid floating point value"});
     EXPECT_EQ(dialogs_.Shown()[0].Kind, TMessageKind::Error);
     f.edt1->setText("0.2");
     f.vrspnr1->UpButton()->click();
@@ -703,15 +727,18 @@ TEST_F(Form1Test, AboutShowsOneWindowAndClosesWithItsButton) {
 }
 
 TEST_F(Form1Test, WebCommandsHandTheirAddressesToTheDesktop) {
-    WriteIni("[Links]\nsite=https://example.org/\nupdates=https://example.org/new\n"
-             "donation=https://example.org/give\n");
+    WriteIni(
+        "[Links]\nsite=https://example.org/\nupdates=https://example.org/new\n"
+        "donation=https://example.org/give\n");
     TForm1& f = Start();
     EXPECT_EQ(f.N43->text().toStdString(), "https://example.org/");
     f.N43->trigger();
     f.N29->trigger();
-    SendMouse(f.Form3->lbl8, QEvent::MouseButtonRelease, f.Form3->lbl8->rect().center(), Qt::LeftButton);
-    EXPECT_EQ(opener_.Opened, (std::vector<std::string>{"https://example.org/", "https://example.org/new",
-                                                        "https://example.org/give"}));
+    SendMouse(f.Form3->lbl8, QEvent::MouseButtonRelease, f.Form3->lbl8->rect().center(),
+              Qt::LeftButton);
+    EXPECT_EQ(opener_.Opened,
+              (std::vector<std::string>{"https://example.org/", "https://example.org/new",
+                                        "https://example.org/give"}));
     EXPECT_TRUE(dialogs_.Shown().empty());
 }
 
@@ -722,7 +749,8 @@ TEST(QtFileFilter, TurnsDescriptionPatternPairsIntoQtFilters) {
         const char* Filter;
         const char* Expected;
     } cases[] = {
-        {"JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp", "JPEG Image File (*.jpg);;Bitmaps (*.bmp)"},
+        {"JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp",
+         "JPEG Image File (*.jpg);;Bitmaps (*.bmp)"},
         {"G-code|*.nc", "G-code (*.nc)"},
         {"Pictures|*.jpg;*.bmp", "Pictures (*.jpg *.bmp)"},
         {"", ""},

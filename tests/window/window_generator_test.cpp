@@ -30,7 +30,8 @@ constexpr std::string_view kProbe =
     "DESCRIPTION = \"Probe\"\r\n"
     "LASER_CUT = \"CUT\"\r\n"
     "Function StartNC()\r\n"
-    "  StartNC = Feedrate & \" \" & Burn_time & \" \" & Image_Width & \" \" & Image_Height & \" \" & _\r\n"
+    "  StartNC = Feedrate & \" \" & Burn_time & \" \" & Image_Width & \" \" & Image_Height & \" \" "
+    "& _\r\n"
     "    Pixel_Size & \" \" & LaserPower & \" \" & CutContur & \" \" & CutVal & vbCrLf & MARKER\r\n"
     "End Function\r\n"
     "Function GetPixel(x, y, v)\r\n"
@@ -78,11 +79,23 @@ TEST_F(GeneratorWindowTest, TheJobComesFromTheControls) {
     // bottom row, then the contour cut of two passes at the feed rate.
     const std::vector<std::string> expected = {
         "450 3 3 2 0.5 1000 -1 2",
-        "M03 S1", "G00 X-1.5 Y0", "G00 X-1.5 Y1", "G00 X0 Y1", "G00 X0 Y0",
-        "X-1 Y0", "X0 Y0.5",
-        "R0 0 0", "CUT",
-        "F-1.5 0 450", "F-1.5 1 450", "F0 1 450", "F0 0 450",
-        "F-1.5 0 450", "F-1.5 1 450", "F0 1 450", "F0 0 450",
+        "M03 S1",
+        "G00 X-1.5 Y0",
+        "G00 X-1.5 Y1",
+        "G00 X0 Y1",
+        "G00 X0 Y0",
+        "X-1 Y0",
+        "X0 Y0.5",
+        "R0 0 0",
+        "CUT",
+        "F-1.5 0 450",
+        "F-1.5 1 450",
+        "F0 1 450",
+        "F0 0 450",
+        "F-1.5 0 450",
+        "F-1.5 1 450",
+        "F0 1 450",
+        "F0 0 450",
         "END",
     };
     EXPECT_EQ(CrLfLines(fs::path(chosen.string() + ".nc")), expected);
@@ -95,10 +108,8 @@ TEST_F(GeneratorWindowTest, TheZeroPointButtonDecidesTheFrame) {
         QRadioButton* TForm1::*Button;
         const char* FirstCorner;
     } cases[] = {
-        {&TForm1::rb1, "G00 X0 Y0.4"},
-        {&TForm1::rb2, "G00 X0.6 Y0"},
-        {&TForm1::rb3, "G00 X-0.6 Y0"},
-        {&TForm1::rb4, "G00 X0 Y-0.4"},
+        {&TForm1::rb1, "G00 X0 Y0.4"},     {&TForm1::rb2, "G00 X0.6 Y0"},
+        {&TForm1::rb3, "G00 X-0.6 Y0"},    {&TForm1::rb4, "G00 X0 Y-0.4"},
         {&TForm1::rb18, "G00 X-0.3 Y0.2"},
     };
     TForm1& f = StartWithProbe();
@@ -140,7 +151,8 @@ TEST_F(GeneratorWindowTest, TheSummaryReportsTheTimeOfTheInjectedClock) {
         f.btn1->click();
         // Two dots written, h = 2: 2 - 2 + 1 points.
         EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{c.Expected});
-        EXPECT_EQ(f.Form4->lbl1->text().toStdString(), c.English ? "Reading points" : "Обрабатываю точки.....");
+        EXPECT_EQ(f.Form4->lbl1->text().toStdString(),
+                  c.English ? "Reading points" : "Обрабатываю точки.....");
         EXPECT_FALSE(f.Form4->isVisible());
         fs::remove(Output() / "job.nc");
     }
@@ -352,12 +364,12 @@ TEST_F(GeneratorWindowTest, WhileTheJobRunsOnlyTheProgressWindowWorks) {
     std::vector<TLook> looks;
     std::function<void()> look = [&] {
         if (!f.Generating()) return;
-        looks.push_back({f.Form4->isVisible(), f.centralWidget()->isEnabled(), f.menuBar()->isEnabled(),
-                         f.Form4->pb1->value(), f.Form4->pb1->maximum()});
+        looks.push_back({f.Form4->isVisible(), f.centralWidget()->isEnabled(),
+                         f.menuBar()->isEnabled(), f.Form4->pb1->value(), f.Form4->pb1->maximum()});
         if (looks.size() == 1) {
             // Other commands: the power box and the post-processor folder.
-            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                                Qt::NoButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(f.vrnm1, &release);
             f.N23->trigger();
         }

@@ -38,8 +38,9 @@ TBitmap Turned(TBitmap picture, double angle) {
 }
 
 TEST_F(Geometry, TheClockwiseTurnKeepsAnUnappliedResultTheOthersDropIt) {
-    const TBitmap picture =
-        Picture(5, 3, [](int x, int y) { return x < 2 ? clWhite : RGBColor(90, 90, static_cast<std::uint8_t>(90 + 10 * y)); });
+    const TBitmap picture = Picture(5, 3, [](int x, int y) {
+        return x < 2 ? clWhite : RGBColor(90, 90, static_cast<std::uint8_t>(90 + 10 * y));
+    });
     TBitmap preview;
     BlackAndWhite(picture, preview);
     struct {

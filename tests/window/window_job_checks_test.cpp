@@ -54,11 +54,13 @@ TEST_F(JobChecksTest, ABadNumberFailsBeforeTheSaveDialog) {
     } cases[] = {
         {&TForm1::edt14, "abc", "'abc' is not a valid integer value"},
         {&TForm1::edt14, "0", "Значение 0 поля \"Кол-во проходов\" должно быть от 1 до 100."},
-        {&TForm1::edt8, "99999", "Значение 99999 поля \"Рабочая подача\" должно быть от 0 до 10000."},
+        {&TForm1::edt8, "99999",
+         "Значение 99999 поля \"Рабочая подача\" должно быть от 0 до 10000."},
         {&TForm1::edt8, "F=300: Do: Loop", "'F=300: Do: Loop' is not a valid integer value"},
         {&TForm1::edt8, "", "'' is not a valid integer value"},
         {&TForm1::edt7, "0x1F", "'0x1F' is not a valid integer value"},
-        {&TForm1::edt1, "0", "Значение 0 поля \"Размер точки (мм)\" должно быть больше 0, до 9999."},
+        {&TForm1::edt1, "0",
+         "Значение 0 поля \"Размер точки (мм)\" должно быть больше 0, до 9999."},
         {&TForm1::edt1, "0.2mm", "'0.2mm' is not a valid floating point value"},
     };
     TForm1& f = StartWithValues(Dots(3, 2));
@@ -81,16 +83,20 @@ TEST_F(JobChecksTest, ABadNumberFailsBeforeTheSaveDialog) {
     f.edt14->setText("0");
     dialogs_.ClearShown();
     f.btn1->click();
-    EXPECT_EQ(dialogs_.Messages(),
-              std::vector<std::string>{"The value 0 of \"Number of passes\" must be from 1 to 100."});
+    EXPECT_EQ(
+        dialogs_.Messages(),
+        std::vector<std::string>{"The value 0 of \"Number of passes\" must be from 1 to 100."});
 }
 
 TEST_F(JobChecksTest, AColourPictureAsksOnceWhetherToMakeDotsFirst) {
-    const TBitmap colour = Picture(4, 2, [](int x, int) { return x < 2 ? RGBColor(200, 30, 30) : clWhite; });
+    const TBitmap colour =
+        Picture(4, 2, [](int x, int) { return x < 2 ? RGBColor(200, 30, 30) : clWhite; });
     const std::string question =
-        "Изображение цветное, а не черно-белое или в оттенках серого: постпроцессор получит только синюю "
+        "Изображение цветное, а не черно-белое или в оттенках серого: постпроцессор получит только "
+        "синюю "
         "составляющую каждой точки.\n\nСделать из него точки (Floyd-Steinberg) перед созданием "
-        "программы?\nДа - сделать точки, Нет - продолжить с изображением как есть, Отмена - не создавать.";
+        "программы?\nДа - сделать точки, Нет - продолжить с изображением как есть, Отмена - не "
+        "создавать.";
 
     // Cancel: nothing is asked further, nothing written.
     TForm1& f = StartWithValues(colour);
@@ -108,14 +114,16 @@ TEST_F(JobChecksTest, AColourPictureAsksOnceWhetherToMakeDotsFirst) {
     Chosen("kept");
     f.btn1->click();
     EXPECT_EQ(CrLfLines(Output() / "kept.nc"),
-              (std::vector<std::string>{"F300 P1", "30", "30", "255", "255", "255", "255", "30", "30", "END"}));
+              (std::vector<std::string>{"F300 P1", "30", "30", "255", "255", "255", "255", "30",
+                                        "30", "END"}));
     dialogs_.ClearShown();
     Chosen("again");
     f.btn1->click();
     EXPECT_EQ(CountShown("message"), 1u) << "only the summary";
 
     // Yes, for another colour picture: dots of it, then the job.
-    UsePicture(f, Picture(4, 2, [](int x, int) { return x < 2 ? RGBColor(20, 30, 200) : clWhite; }));
+    UsePicture(f,
+               Picture(4, 2, [](int x, int) { return x < 2 ? RGBColor(20, 30, 200) : clWhite; }));
     dialogs_.ClearShown();
     dialogs_.MessageAnswers = {TMessageAnswer::Yes};
     Chosen("dots");
@@ -160,7 +168,8 @@ TEST_F(JobChecksTest, EscapeCancelsTheRunningJob) {
         Chosen("job");
         AtNextPump([&] { press(f); });
         f.btn1->click();
-        EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{"Создание программы прервано, файл не записан."});
+        EXPECT_EQ(dialogs_.Messages(),
+                  std::vector<std::string>{"Создание программы прервано, файл не записан."});
         EXPECT_TRUE(OutputNames().empty());
         EXPECT_FALSE(f.Form4->isVisible());
         // Escape outside a job does nothing.
@@ -176,14 +185,10 @@ TEST_F(JobChecksTest, TheProgressShowsThePercentageAndTheTimeLeft) {
         bool English;
         const char* Text;
     } cases[] = {
-        {0, 100, 5000, false, "0 %"},
-        {10, 100, 500, false, "10 %"},  // too early to tell
-        {25, 100, 10000, false, "25 %  ~30 с"},
-        {50, 200, 40000, false, "25 %  ~2 мин 00 с"},
-        {1, 3, 1000, true, "33 %  ~2 s"},
-        {99, 100, 99000, false, "99 %  ~1 с"},
-        {100, 100, 99000, false, "100 %"},
-        {5, 0, 1000, false, ""},  // a busy bar
+        {0, 100, 5000, false, "0 %"},           {10, 100, 500, false, "10 %"},  // too early to tell
+        {25, 100, 10000, false, "25 %  ~30 с"}, {50, 200, 40000, false, "25 %  ~2 мин 00 с"},
+        {1, 3, 1000, true, "33 %  ~2 s"},       {99, 100, 99000, false, "99 %  ~1 с"},
+        {100, 100, 99000, false, "100 %"},      {5, 0, 1000, false, ""},  // a busy bar
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProgressText(c.Done, c.Total, c.ElapsedMs, c.English).toStdString(), c.Text)
@@ -271,9 +276,10 @@ TEST_F(JobChecksTest, ADesktopThatCannotOpenSaysSoWithThePath) {
     f.N29->trigger();
     const std::vector<std::string> messages = dialogs_.Messages();
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0], "Не удалось открыть файл\n" + script +
-                               "\nне найден ни редактор, ни программа рабочего стола для открытия файлов. "
-                               "Откройте его в любом текстовом редакторе.");
+    EXPECT_EQ(messages[0],
+              "Не удалось открыть файл\n" + script +
+                  "\nне найден ни редактор, ни программа рабочего стола для открытия файлов. "
+                  "Откройте его в любом текстовом редакторе.");
     EXPECT_EQ(messages[1], "Не удалось открыть папку\n" + scripts +
                                "\nна рабочем столе не найдена программа для просмотра папок.");
     EXPECT_NE(messages[2].find((folder_ / "frames").string()), std::string::npos);

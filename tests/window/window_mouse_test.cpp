@@ -25,7 +25,8 @@ namespace {
 
 void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
           Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), button, buttons, modifiers);
+    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), button, buttons,
+                      modifiers);
     QApplication::sendEvent(target, &event);
 }
 
@@ -108,14 +109,16 @@ TEST_F(Mouse, ARightDragPansOpensThePopUpMenuAndNeverStampsErasesOrCrops) {
 
 class TRecordingTool final : public TMouseTool {
 public:
-    TRecordingTool(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    TRecordingTool(std::string name, std::vector<std::string>& log)
+        : name_(std::move(name)), log_(log) {}
     void Hover(TToolSurface&, const TMouseEvent& e) override { Note("Hover", e); }
     void Drag(TToolSurface&, const TMouseEvent& e) override { Note("Drag", e); }
     void Release(TToolSurface&, const TMouseEvent& e) override { Note("Release", e); }
 
 private:
     void Note(const char* event, const TMouseEvent& e) {
-        log_.push_back(name_ + "." + event + "@" + std::to_string(e.At.X) + "," + std::to_string(e.At.Y));
+        log_.push_back(name_ + "." + event + "@" + std::to_string(e.At.X) + "," +
+                       std::to_string(e.At.Y));
     }
     std::string name_;
     std::vector<std::string>& log_;
@@ -124,7 +127,8 @@ private:
 TEST_F(Mouse, TheToolsThatAreOnRunInTheirOrderAndTheElementOnlyWithCtrlAtTheRelease) {
     TForm1& f = StartShown(Brown(100, 100));
     std::vector<std::string> log;
-    TRecordingTool text("text", log), eraser("eraser", log), crop("crop", log), element("element", log);
+    TRecordingTool text("text", log), eraser("eraser", log), crop("crop", log),
+        element("element", log);
     f.MouseTools = {&text, &eraser, &crop, &element};
     f.Shared.AngledTextActive = f.Shared.EraserActive = f.Shared.CropToolActive =
         f.Shared.ElementToolActive = true;
@@ -132,11 +136,11 @@ TEST_F(Mouse, TheToolsThatAreOnRunInTheirOrderAndTheElementOnlyWithCtrlAtTheRele
     Press({10, 20});
     Move({11, 21}, Qt::LeftButton);
     Release({12, 22});
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "text.Hover@11,21", "text.Drag@11,21", "eraser.Hover@11,21",
-                       "eraser.Drag@11,21", "crop.Hover@11,21", "crop.Drag@11,21",
-                       "element.Hover@11,21", "element.Drag@11,21", "text.Release@12,22",
-                       "eraser.Release@12,22", "crop.Release@12,22"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{
+                 "text.Hover@11,21", "text.Drag@11,21", "eraser.Hover@11,21", "eraser.Drag@11,21",
+                 "crop.Hover@11,21", "crop.Drag@11,21", "element.Hover@11,21", "element.Drag@11,21",
+                 "text.Release@12,22", "eraser.Release@12,22", "crop.Release@12,22"}));
     log.clear();
     // Ctrl matters at the release only.
     Press({10, 20});
@@ -201,8 +205,10 @@ TEST_F(Mouse, TheFootprintFollowsTheMouseAndADragPaintsATrail) {
     Move({100, 50}, Qt::LeftButton);
     Release({140, 50});
     for (int x : {60, 100, 140}) EXPECT_EQ(ColourAt(f.Shared.WorkBitmap, x, 50), clWhite) << x;
-    EXPECT_EQ(ColourAt(f.Shared.WorkBitmap, 20, 50), RGBColor(120, 60, 20)) << "a press paints nothing";
-    EXPECT_EQ(ColourAt(f.Shared.WorkBitmap, 40, 50), RGBColor(120, 60, 20)) << "discs, not a stroke";
+    EXPECT_EQ(ColourAt(f.Shared.WorkBitmap, 20, 50), RGBColor(120, 60, 20))
+        << "a press paints nothing";
+    EXPECT_EQ(ColourAt(f.Shared.WorkBitmap, 40, 50), RGBColor(120, 60, 20))
+        << "discs, not a stroke";
     EXPECT_EQ(f.Shared.ViewOffsetX, 0) << "no pan with the eraser on";
 }
 
@@ -215,7 +221,8 @@ TEST_F(Mouse, TheEraserGroupAppliesOrClosesAndItsLabelCountsInRussian) {
     EXPECT_FALSE(f.grp3->isVisible());
     EXPECT_FALSE(f.Shared.EraserActive);
     EXPECT_EQ(ColourAt(f.Shared.WorkBitmap, 30, 30), clWhite) << "closing keeps what was erased";
-    EXPECT_EQ(ColourAt(f.Shared.SourceBitmap, 30, 30), RGBColor(120, 60, 20)) << "but does not apply it";
+    EXPECT_EQ(ColourAt(f.Shared.SourceBitmap, 30, 30), RGBColor(120, 60, 20))
+        << "but does not apply it";
     Click({30, 30});
     EXPECT_EQ(f.Shared.ViewOffsetX, 0);
     f.N33->trigger();
@@ -283,8 +290,10 @@ TEST_F(Mouse, ACropBelowOneDotOrOnABadDotSizeChangesNothingAndTheToolStaysOn) {
         const char* Width;
         const char* Message;
     } cases[] = {
-        {"0.1", "0", "Размер 0 × 50 точек слишком мал: нужна хотя бы одна точка в ширину и в высоту"},
-        {"0.01", "9999", "Размер 999900 × 500 точек слишком велик: на такую картинку не хватит памяти"},
+        {"0.1", "0",
+         "Размер 0 × 50 точек слишком мал: нужна хотя бы одна точка в ширину и в высоту"},
+        {"0.01", "9999",
+         "Размер 999900 × 500 точек слишком велик: на такую картинку не хватит памяти"},
     };
     for (const auto& c : cases) {
         TForm1& f = StartShown(Brown(30, 20));

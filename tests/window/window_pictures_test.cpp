@@ -20,9 +20,9 @@
 #include <QWindow>
 
 #include "image/jpeg.h"
+#include "support/picture_names.h"
 #include "window/picture_preview.h"
 #include "window/status_line.h"
-#include "support/picture_names.h"
 #include "window_fixture.h"
 
 // The route that a key press takes to the window's shortcuts; QtTest's key clicks use
@@ -130,9 +130,7 @@ struct TNameCase {
     const char* Failure;  // the start of the error, or nothing when the file opens
 };
 
-void PrintTo(const TNameCase& c, std::ostream* out) {
-    *out << c.Name;
-}
+void PrintTo(const TNameCase& c, std::ostream* out) { *out << c.Name; }
 
 class PictureNames : public Pictures, public ::testing::WithParamInterface<TNameCase> {};
 

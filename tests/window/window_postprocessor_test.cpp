@@ -121,7 +121,8 @@ TEST_F(PostprocessorWindowTest, EditOpensTheScriptOrSaysWhatIsMissing) {
     dialogs_.ClearShown();
     Choose(f, "Mach3 CNC");
     f.btn34->click();
-    EXPECT_TRUE(dialogs_.Shown().empty()) << (dialogs_.Shown().empty() ? "" : dialogs_.Shown()[0].Text);
+    EXPECT_TRUE(dialogs_.Shown().empty())
+        << (dialogs_.Shown().empty() ? "" : dialogs_.Shown()[0].Text);
     ASSERT_EQ(opener_.Opened.size(), 1u);
     EXPECT_EQ(QUrl(QString::fromStdString(opener_.Opened[0])).toLocalFile().toStdString(),
               (folder_ / "postprocessor" / "Mach3 CNC.ppc").string());
@@ -141,12 +142,9 @@ TEST_F(PostprocessorWindowTest, ThePowerBoxSetsTheDisplayAndTheSlider) {
         int Power;
         const char* Message;
     } cases[] = {
-        {"", 255, nullptr},
-        {std::nullopt, 777, nullptr},  // cancelled: the power stays
-        {"1000", 1000, nullptr},
-        {"70000", 65535, nullptr},
-        {"-5", 0, nullptr},
-        {"12a", 777, "'12a' is not a valid integer value"},
+        {"", 255, nullptr},      {std::nullopt, 777, nullptr},  // cancelled: the power stays
+        {"1000", 1000, nullptr}, {"70000", 65535, nullptr},
+        {"-5", 0, nullptr},      {"12a", 777, "'12a' is not a valid integer value"},
     };
     TForm1& f = Start();
     for (const auto& c : cases) {
@@ -225,7 +223,8 @@ TEST_F(LongChoiceTest, CancelStopsEndlessCodeAndKeepsTheDescription) {
         const char* Message;
     } cases[] = {
         {false, "Загружаю постпроцессор...", "Отмена", "Загрузка постпроцессора прервана."},
-        {true, "Loading the post-processor...", "Cancel", "Loading the post-processor was cancelled."},
+        {true, "Loading the post-processor...", "Cancel",
+         "Loading the post-processor was cancelled."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.English ? "English" : "Russian");
@@ -244,8 +243,9 @@ TEST_F(LongChoiceTest, CancelStopsEndlessCodeAndKeepsTheDescription) {
         };
         std::vector<TLook> looks;
         std::function<void()> look = [&] {
-            looks.push_back({f.Form4->isVisible(), f.centralWidget()->isEnabled(), f.menuBar()->isEnabled(),
-                             f.Form4->lbl1->text().toStdString(), f.Form4->btn1->text().toStdString()});
+            looks.push_back({f.Form4->isVisible(), f.centralWidget()->isEnabled(),
+                             f.menuBar()->isEnabled(), f.Form4->lbl1->text().toStdString(),
+                             f.Form4->btn1->text().toStdString()});
             // Another choice meanwhile must not reach the engine that runs this one.
             if (looks.size() == 1) Pick(f, "Other");
             if (f.Form4->isVisible()) f.Form4->btn1->click();

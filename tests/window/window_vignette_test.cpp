@@ -3,9 +3,9 @@
 #include <fstream>
 #include <string>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>

@@ -8,11 +8,9 @@ namespace {
 // Day number of 1899-12-30 in the count of days from 1970-01-01 below.
 constexpr std::int64_t kEpochOffset = -25569;
 
-} // namespace
+}  // namespace
 
-bool IsLeapYear(std::int64_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DaysInMonth(std::int64_t year, int month) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -77,4 +75,4 @@ int WeekdayOfDay(std::int64_t day, int firstDayOfWeek) {
     return static_cast<int>(FloorMod(day + 7 - firstDayOfWeek, 7)) + 1;
 }
 
-} // namespace vbs::text::detail
+}  // namespace vbs::text::detail

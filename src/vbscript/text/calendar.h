@@ -26,7 +26,7 @@ void CivilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day);
 // Serials beyond +-1e11 days (and NaN, as 0) are clamped first.
 struct DayAndSecond {
     std::int64_t day;
-    int second; // 0 .. 86399
+    int second;  // 0 .. 86399
 };
 DayAndSecond SplitSerial(double serial);
 
@@ -50,4 +50,4 @@ inline std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return a - FloorD
 // 0 means Sunday).
 int WeekdayOfDay(std::int64_t day, int firstDayOfWeek);
 
-} // namespace vbs::text::detail
+}  // namespace vbs::text::detail

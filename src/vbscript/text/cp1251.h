@@ -33,4 +33,4 @@ char32_t ToUnicode(unsigned char c);
 // it (the caller writes "?" instead).
 int FromUnicode(char32_t c);
 
-} // namespace vbs::text
+}  // namespace vbs::text

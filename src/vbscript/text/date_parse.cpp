@@ -15,7 +15,7 @@ using namespace detail;
 struct Token {
     enum Kind { kNumber, kWord, kMark } kind;
     std::string_view text;
-    int value = 0; // a number's value (capped; longer numbers are never valid)
+    int value = 0;  // a number's value (capped; longer numbers are never valid)
 };
 
 constexpr std::size_t kMaxTokens = 24;
@@ -111,13 +111,13 @@ bool ReadTime(const Tokens& tokens, std::size_t first, std::size_t& end, int& se
         parts[count++] = items[i + 1].value;
         i += 2;
     }
-    if (count == 3 && isMark(i, '.') && isNumber(i + 1)) i += 2; // fractions of a second
+    if (count == 3 && isMark(i, '.') && isNumber(i + 1)) i += 2;  // fractions of a second
     int meridiem = -1;
     if (i < n && items[i].kind == Token::kWord) {
         meridiem = MeridiemOfWord(items[i].text);
         if (meridiem >= 0) ++i;
     }
-    if (count == 1 && meridiem < 0) return false; // a lone number is no time
+    if (count == 1 && meridiem < 0) return false;  // a lone number is no time
     int hour = parts[0];
     if (meridiem >= 0) {
         if (hour > 12) return false;
@@ -146,7 +146,7 @@ bool ReadDate(const Tokens& tokens, std::size_t first, std::size_t last, int def
     const Token* numbers[3];
     int numberCount = 0;
     int month = 0;
-    int monthPosition = -1; // how many numbers came before the month name
+    int monthPosition = -1;  // how many numbers came before the month name
     bool expectItem = true;
     for (std::size_t i = first; i < last; ++i) {
         const Token& t = tokens.items[i];
@@ -168,54 +168,54 @@ bool ReadDate(const Tokens& tokens, std::size_t first, std::size_t last, int def
         }
         expectItem = false;
     }
-    if (expectItem && first != last) return false; // ends with a mark
+    if (expectItem && first != last) return false;  // ends with a mark
 
     int year = defaultYear;
     int dayOfMonth = 1;
     if (month != 0) {
-        if (numberCount == 2 && monthPosition == 0) { // December 20, 2026
+        if (numberCount == 2 && monthPosition == 0) {  // December 20, 2026
             dayOfMonth = numbers[0]->value;
             year = FullYear(*numbers[1]);
         } else if (numberCount == 2 && monthPosition == 1) {
-            if (LooksLikeYear(*numbers[0])) { // 2026 December 20
+            if (LooksLikeYear(*numbers[0])) {  // 2026 December 20
                 year = FullYear(*numbers[0]);
                 dayOfMonth = numbers[1]->value;
-            } else { // 20 December 2026
+            } else {  // 20 December 2026
                 dayOfMonth = numbers[0]->value;
                 year = FullYear(*numbers[1]);
             }
-        } else if (numberCount == 1 && LooksLikeYear(*numbers[0])) { // December 2026
+        } else if (numberCount == 1 && LooksLikeYear(*numbers[0])) {  // December 2026
             year = FullYear(*numbers[0]);
-        } else if (numberCount == 1) { // December 20, 20 December
+        } else if (numberCount == 1) {  // December 20, 20 December
             dayOfMonth = numbers[0]->value;
         } else {
             return false;
         }
     } else if (numberCount == 3) {
-        if (LooksLikeYear(*numbers[0])) { // 2026-12-20
+        if (LooksLikeYear(*numbers[0])) {  // 2026-12-20
             year = FullYear(*numbers[0]);
             month = numbers[1]->value;
             dayOfMonth = numbers[2]->value;
-        } else { // 12/20/2026
+        } else {  // 12/20/2026
             month = numbers[0]->value;
             dayOfMonth = numbers[1]->value;
             year = FullYear(*numbers[2]);
         }
     } else if (numberCount == 2) {
-        if (LooksLikeYear(*numbers[0])) { // 2026-12
+        if (LooksLikeYear(*numbers[0])) {  // 2026-12
             year = FullYear(*numbers[0]);
             month = numbers[1]->value;
-        } else if (LooksLikeYear(*numbers[1]) && numbers[0]->value <= 12) { // 12/2026
+        } else if (LooksLikeYear(*numbers[1]) && numbers[0]->value <= 12) {  // 12/2026
             month = numbers[0]->value;
             year = FullYear(*numbers[1]);
-        } else { // 12/20
+        } else {  // 12/20
             month = numbers[0]->value;
             dayOfMonth = numbers[1]->value;
         }
     } else {
         return false;
     }
-    if (month > 12 && dayOfMonth <= 12) std::swap(month, dayOfMonth); // 20/12/2026
+    if (month > 12 && dayOfMonth <= 12) std::swap(month, dayOfMonth);  // 20/12/2026
     if (year < 100 || year > 9999 || month < 1 || month > 12 || dayOfMonth < 1 ||
         dayOfMonth > DaysInMonth(year, month))
         return false;
@@ -223,7 +223,7 @@ bool ReadDate(const Tokens& tokens, std::size_t first, std::size_t last, int def
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool ParseDate(std::string_view s, double& out, int defaultYear) {
     Tokens tokens;
@@ -247,8 +247,7 @@ bool ParseDate(std::string_view s, double& out, int defaultYear) {
             dateLast = timeFirst;
             // "December 20, 2026, 10:13 PM"
             if (IsMark(tokens.items[dateLast - 1], ',')) --dateLast;
-        } else
-            dateFirst = timeEnd;
+        } else dateFirst = timeEnd;
     }
     if (dateFirst == dateLast) {
         if (!hasTime) return false;
@@ -261,4 +260,4 @@ bool ParseDate(std::string_view s, double& out, int defaultYear) {
     return true;
 }
 
-} // namespace vbs::text
+}  // namespace vbs::text

@@ -9,9 +9,9 @@ namespace {
 
 using namespace detail;
 
-constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",
-                                         "May",     "June",     "July",      "August",
-                                         "September", "October", "November", "December"};
+constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
 constexpr const char* kWeekdayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                           "Thursday", "Friday", "Saturday"};
 
@@ -66,14 +66,12 @@ void AppendShortTime(std::string& out, int second) {
     AppendNumber(out, second / 60 % 60, 2);
 }
 
-} // namespace
+}  // namespace
 
 double DateSerial(int year, int month, int day) {
     std::int64_t y = year;
-    if (y >= 0 && y <= 29)
-        y += 2000;
-    else if (y >= 30 && y <= 99)
-        y += 1900;
+    if (y >= 0 && y <= 29) y += 2000;
+    else if (y >= 30 && y <= 99) y += 1900;
     const std::int64_t months = y * 12 + (static_cast<std::int64_t>(month) - 1);
     const std::int64_t firstOfMonth =
         DaysFromCivil(FloorDiv(months, 12), static_cast<int>(FloorMod(months, 12)) + 1, 1);
@@ -129,14 +127,14 @@ std::string FormatDateTime(double date, int namedFormat) {
     const DayAndSecond t = SplitSerial(date);
     std::string out;
     switch (namedFormat) {
-    case kGeneralDate: AppendDate(out, date); break;
-    case kLongDate: AppendLongDate(out, t.day); break;
-    case kShortDate: AppendShortDate(out, t.day); break;
-    case kLongTime: AppendLongTime(out, t.second); break;
-    case kShortTime: AppendShortTime(out, t.second); break;
-    default: break;
+        case kGeneralDate: AppendDate(out, date); break;
+        case kLongDate: AppendLongDate(out, t.day); break;
+        case kShortDate: AppendShortDate(out, t.day); break;
+        case kLongTime: AppendLongTime(out, t.second); break;
+        case kShortTime: AppendShortTime(out, t.second); break;
+        default: break;
     }
     return out;
 }
 
-} // namespace vbs::text
+}  // namespace vbs::text

@@ -52,11 +52,11 @@ std::string WeekdayName(int weekday, bool abbreviate = false, int firstDayOfWeek
 void AppendDate(std::string& out, double date);
 
 // FormatDateTime's named formats.
-inline constexpr int kGeneralDate = 0; // as AppendDate
-inline constexpr int kLongDate = 1;    // "Sunday, December 20, 2026"
-inline constexpr int kShortDate = 2;   // "12/20/2026"
-inline constexpr int kLongTime = 3;    // "10:13:38 PM"
-inline constexpr int kShortTime = 4;   // "22:13"
+inline constexpr int kGeneralDate = 0;  // as AppendDate
+inline constexpr int kLongDate = 1;     // "Sunday, December 20, 2026"
+inline constexpr int kShortDate = 2;    // "12/20/2026"
+inline constexpr int kLongTime = 3;     // "10:13:38 PM"
+inline constexpr int kShortTime = 4;    // "22:13"
 
 // FormatDateTime(date, namedFormat); a format outside 0..4 gives "" (the
 // caller raises "Invalid procedure call or argument").
@@ -98,8 +98,7 @@ double DateAdd(std::string_view interval, double number, double date, bool& ok);
 // counts midnights, DateDiff("h") full hours of the clock, "yyyy" new years).
 // "w" counts whole weeks of seven days, "ww" the firstDayOfWeek days crossed
 // (0 means Sunday). `ok` is false for an unknown interval.
-double DateDiff(std::string_view interval, double d1, double d2, int firstDayOfWeek,
-                bool& ok);
+double DateDiff(std::string_view interval, double d1, double d2, int firstDayOfWeek, bool& ok);
 
 // DatePart(interval, date, firstDayOfWeek, firstWeekOfYear): year, quarter
 // 1..4, month, day of year, day, weekday 1..7, week of year, hour, minute or
@@ -110,4 +109,4 @@ double DateDiff(std::string_view interval, double d1, double d2, int firstDayOfW
 int DatePart(std::string_view interval, double date, int firstDayOfWeek, bool& ok,
              int firstWeekOfYear = 1);
 
-} // namespace vbs::text
+}  // namespace vbs::text

@@ -47,7 +47,7 @@ void RoundUp(DecimalDigits& d) {
         ++d.digits[i - 1];
         return;
     }
-    d.digits[0] = '1'; // 9.99 became 10.0
+    d.digits[0] = '1';  // 9.99 became 10.0
     ++d.exponent;
 }
 
@@ -63,8 +63,8 @@ DecimalDigits RoundInteger(Int n, int k, int precision, bool negative) {
         Int scale = PowerOf<Int>(10, length - precision);
         Int rest = n % scale;
         n /= scale;
-        if (rest >= scale - rest) ++n; // halves away from zero
-        if (n == PowerOf<Int>(10, precision)) { // 9.99 rounded up to 10.0
+        if (rest >= scale - rest) ++n;           // halves away from zero
+        if (n == PowerOf<Int>(10, precision)) {  // 9.99 rounded up to 10.0
             n /= 10;
             ++exponent;
         }
@@ -99,7 +99,7 @@ DecimalDigits FromScientific(const char* first, const char* last, bool negative)
         ++p;
         while (p != last && *p != 'e') d.digits[d.count++] = *p++;
     }
-    ++p; // 'e'
+    ++p;  // 'e'
     bool negativeExponent = *p == '-';
     ++p;
     int exponent = 0;
@@ -153,7 +153,7 @@ DecimalDigits FromToChars(Float magnitude, int precision, bool negative) {
     return FromScientific(buffer, result.ptr, negative);
 }
 
-} // namespace
+}  // namespace
 
 DecimalDigits ToDecimalDigits(double v, int precision) {
     const Binary b = Decompose<std::uint64_t, 52, 11, 1075>(v);
@@ -189,4 +189,4 @@ DecimalDigits ToDecimalDigits(float v, int precision) {
     return FromToChars(std::fabs(v), precision, b.negative);
 }
 
-} // namespace vbs::text::detail
+}  // namespace vbs::text::detail

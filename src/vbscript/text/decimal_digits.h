@@ -8,9 +8,9 @@
 namespace vbs::text::detail {
 
 struct DecimalDigits {
-    char digits[17];   // '0'..'9', no trailing zeros, at least one digit
-    int count;         // number of digits used, 1..17
-    int exponent;      // decimal exponent of the first digit: value = d.ddd x 10^exponent
+    char digits[17];  // '0'..'9', no trailing zeros, at least one digit
+    int count;        // number of digits used, 1..17
+    int exponent;     // decimal exponent of the first digit: value = d.ddd x 10^exponent
     bool negative;
 };
 
@@ -23,4 +23,4 @@ DecimalDigits ToDecimalDigits(double v, int precision);
 // whose shortest exact form is much shorter.
 DecimalDigits ToDecimalDigits(float v, int precision);
 
-} // namespace vbs::text::detail
+}  // namespace vbs::text::detail

@@ -14,7 +14,7 @@ constexpr int kDefaultDigits = 2;
 constexpr int kMaxDigits = 255;
 
 struct Formatted {
-    std::string text; // the magnitude, without sign
+    std::string text;  // the magnitude, without sign
     bool negative = false;
 };
 
@@ -37,7 +37,7 @@ Formatted FormatMagnitude(double v, int digits, int leadingDigit, int groupDigit
         const int top = std::max(d.exponent, 0);
         const int width = top + 1 + digits;
         fixed.assign(static_cast<std::size_t>(width), '0');
-        const int kept = d.exponent + digits + 1; // digits of d at or above 10^-digits
+        const int kept = d.exponent + digits + 1;  // digits of d at or above 10^-digits
         for (int i = 0; i < d.count && i < kept; ++i) {
             const int at = top - d.exponent + i;
             fixed[static_cast<std::size_t>(at)] = d.digits[i];
@@ -45,10 +45,8 @@ Formatted FormatMagnitude(double v, int digits, int leadingDigit, int groupDigit
         if (kept >= 0 && kept < d.count && d.digits[kept] >= '5') {
             std::size_t i = fixed.size();
             while (i > 0 && fixed[i - 1] == '9') fixed[--i] = '0';
-            if (i == 0)
-                fixed.insert(fixed.begin(), '1');
-            else
-                ++fixed[i - 1];
+            if (i == 0) fixed.insert(fixed.begin(), '1');
+            else ++fixed[i - 1];
         }
     } else {
         const int width = 1 + digits;
@@ -75,7 +73,7 @@ Formatted FormatMagnitude(double v, int digits, int leadingDigit, int groupDigit
     return result;
 }
 
-} // namespace
+}  // namespace
 
 std::string FormatNumber(double v, int digits, int leadingDigit, int parensForNegative,
                          int groupDigits) {
@@ -98,4 +96,4 @@ std::string FormatPercent(double v, int digits, int leadingDigit, int parensForN
     return parensForNegative == kTrue ? "(" + f.text + "%)" : "-" + f.text + "%";
 }
 
-} // namespace vbs::text
+}  // namespace vbs::text

@@ -95,12 +95,13 @@ bool ParseHexOrOctal(std::string_view s, std::size_t i, Marks& marks, double& ou
     }
     if (!any || !ReadTrailing(s, i, marks, false)) return false;
     // A 32-bit Long, as the literal &H... would be.
-    double result = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+    double result =
+        static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
     out = IsNegative(marks) ? -result : result;
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool ParseNumber(std::string_view s, double& out) {
     Marks marks;
@@ -180,4 +181,4 @@ bool ParseNumber(std::string_view s, double& out) {
     return true;
 }
 
-} // namespace vbs::text
+}  // namespace vbs::text

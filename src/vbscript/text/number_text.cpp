@@ -54,7 +54,7 @@ void AppendDigits(std::string& out, const DecimalDigits& d, int precision) {
 // Zero, infinities and NaN; true when `v` was one of them.
 bool AppendSpecial(std::string& out, double v) {
     if (v == 0) {
-        out.push_back('0'); // also -0
+        out.push_back('0');  // also -0
         return true;
     }
     if (std::isnan(v)) {
@@ -78,7 +78,7 @@ std::string InBase(std::int64_t v, bool integerSubtype, unsigned bitsPerDigit) {
     return std::string(buffer, result.ptr);
 }
 
-} // namespace
+}  // namespace
 
 void AppendDouble(std::string& out, double v) {
     if (AppendSpecial(out, v)) return;
@@ -97,18 +97,17 @@ void AppendSingle(std::string& out, float v) {
 }
 
 void AppendCurrency(std::string& out, std::int64_t scaled) {
-    std::uint64_t magnitude = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled)
-                                         : static_cast<std::uint64_t>(scaled);
+    std::uint64_t magnitude =
+        scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
     if (scaled < 0) out.push_back('-');
     char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude / 10000);
     out.append(buffer, result.ptr);
     unsigned fraction = static_cast<unsigned>(magnitude % 10000);
     if (fraction == 0) return;
-    char decimals[5] = {'.', static_cast<char>('0' + fraction / 1000),
-                        static_cast<char>('0' + fraction / 100 % 10),
-                        static_cast<char>('0' + fraction / 10 % 10),
-                        static_cast<char>('0' + fraction % 10)};
+    char decimals[5] = {
+        '.', static_cast<char>('0' + fraction / 1000), static_cast<char>('0' + fraction / 100 % 10),
+        static_cast<char>('0' + fraction / 10 % 10), static_cast<char>('0' + fraction % 10)};
     int length = 5;
     while (decimals[length - 1] == '0') --length;
     out.append(decimals, static_cast<std::size_t>(length));
@@ -124,4 +123,4 @@ std::string Hex(std::int64_t v, bool integerSubtype) { return InBase(v, integerS
 
 std::string Oct(std::int64_t v, bool integerSubtype) { return InBase(v, integerSubtype, 3); }
 
-} // namespace vbs::text
+}  // namespace vbs::text

@@ -89,4 +89,4 @@ std::string FormatPercent(double v, int digits = -1, int leadingDigit = kUseDefa
 std::string Hex(std::int64_t v, bool integerSubtype = false);
 std::string Oct(std::int64_t v, bool integerSubtype = false);
 
-} // namespace vbs::text
+}  // namespace vbs::text

@@ -1,6 +1,7 @@
 // Writes the small JPEG fixtures of this folder with libjpeg's compressor. Build and
 // run it in this folder:
-//     g++ -std=c++20 make_jpeg_fixtures.cpp -ljpeg -o /tmp/make_jpeg_fixtures && /tmp/make_jpeg_fixtures
+//     g++ -std=c++20 make_jpeg_fixtures.cpp -ljpeg -o /tmp/make_jpeg_fixtures &&
+//     /tmp/make_jpeg_fixtures
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -39,10 +40,12 @@ void Write(const Fixture& f) {
     if (f.progressive) jpeg_simple_progression(&c);
     c.restart_interval = static_cast<unsigned>(f.restartInterval);
     jpeg_start_compress(&c, TRUE);
-    if (!f.app1.empty()) jpeg_write_marker(&c, JPEG_APP0 + 1, f.app1.data(), static_cast<unsigned>(f.app1.size()));
+    if (!f.app1.empty())
+        jpeg_write_marker(&c, JPEG_APP0 + 1, f.app1.data(), static_cast<unsigned>(f.app1.size()));
     std::vector<unsigned char> row(static_cast<std::size_t>(f.width * f.components));
     for (int y = 0; y < f.height; ++y) {
-        for (int x = 0; x < f.width; ++x) f.pixel(x, y, &row[static_cast<std::size_t>(x * f.components)]);
+        for (int x = 0; x < f.width; ++x)
+            f.pixel(x, y, &row[static_cast<std::size_t>(x * f.components)]);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&c, rows, 1);
     }
@@ -59,9 +62,9 @@ void RedBlue(int x, int, unsigned char* px) {
 }
 
 // "Exif\0\0", little-endian TIFF, IFD0 with one entry: orientation (0x0112) SHORT 6.
-const std::vector<unsigned char> kOrientation6 = {
-    'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
-    1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+const std::vector<unsigned char> kOrientation6 = {'E', 'x', 'i', 'f', 0, 0,    'I',  'I', 42, 0, 8,
+                                                  0,   0,   0,   1,   0, 0x12, 0x01, 3,   0,  1, 0,
+                                                  0,   0,   6,   0,   0, 0,    0,    0,   0,  0};
 
 }  // namespace
 
@@ -70,9 +73,15 @@ int main() {
     Write({"progressive.jpg", 32, 16, JCS_RGB, 3, true, 0, {}, RedBlue});
     Write({"restart.jpg", 32, 16, JCS_RGB, 3, false, 1, {}, RedBlue});
     Write({"exif_orientation6.jpg", 32, 16, JCS_RGB, 3, false, 0, kOrientation6, RedBlue});
-    Write({"grey.jpg", 16, 16, JCS_GRAYSCALE, 1, false, 0, {}, [](int, int, unsigned char* px) { *px = 128; }});
+    Write({"grey.jpg", 16, 16, JCS_GRAYSCALE, 1, false, 0, {}, [](int, int, unsigned char* px) {
+               *px = 128;
+           }});
     // Adobe CMYK is stored inverted (255 = no ink): full cyan and yellow make green.
-    Write({"cmyk_adobe.jpg", 16, 16, JCS_CMYK, 4, false, 0, {},
-           [](int, int, unsigned char* px) { px[0] = 0; px[1] = 255; px[2] = 0; px[3] = 255; }});
+    Write({"cmyk_adobe.jpg", 16, 16, JCS_CMYK, 4, false, 0, {}, [](int, int, unsigned char* px) {
+               px[0] = 0;
+               px[1] = 255;
+               px[2] = 0;
+               px[3] = 255;
+           }});
     return 0;
 }
