@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 [ "${PYROLUX_SKIP_SETUP:-}" = 1 ] || bash scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 
+echo "== format check"
+bash scripts/check_format.sh
+
 echo "== normal build"
 bash scripts/build.sh build -DPYROLUX_WERROR=ON -DPYROLUX_BUILD_TESTS=ON
 bash scripts/check_test_counts.sh build
