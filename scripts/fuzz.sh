@@ -20,7 +20,7 @@ esac
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPYROLUX_BUILD_FUZZ=ON -DPYROLUX_BUILD_GUI=OFF -DPYROLUX_BUILD_TESTS=OFF -DPYROLUX_SANITIZE=ON >/dev/null
-cmake --build build-fuzz --target "fuzz_$target"
+cmake --build build-fuzz -j "${PYROLUX_JOBS:-$(nproc)}" --target "fuzz_$target"
 
 corpus=build-fuzz/corpus/$target
 mkdir -p "$corpus" build-fuzz/crashes
