@@ -73,7 +73,8 @@ the window's "generate" command does.
                          points to), never the picture, the post-processor, a
                          folder or a device (default: beside the picture, its name
                          with the extension replaced by the post-processor's)
-      --dot-size MM      the size of one dot in millimetres (default 0.2)
+      --dot-size MM      the size of one dot in millimetres, above 0 and at most 9999
+                         (default 0.2)
       --feed F           the feed rate in mm/min (default 300)
       --burn-time MS     the burn time of a dot in milliseconds (default 1)
       --power P          the laser power, 0 to 65535 (default 255)
@@ -142,6 +143,8 @@ std::int32_t IntegerOption(std::string_view option, const std::string& text, std
     return value;
 }
 
+constexpr double kMaxDotSize = 9999;
+
 std::string DotSizeOption(const std::string& text) {
     double value = 0;
     try {
@@ -150,6 +153,9 @@ std::string DotSizeOption(const std::string& text) {
         throw UsageError(std::string("--dot-size: ") + e.what());
     }
     if (!(value > 0)) throw UsageError("--dot-size must be greater than 0");
+    // The window's dot-size field takes no more either: beyond it the coordinates of
+    // a job leave every machine's range and are written with exponents.
+    if (value > kMaxDotSize) throw UsageError("--dot-size must be at most 9999 mm");
     return text;
 }
 

@@ -168,6 +168,8 @@ TEST_F(Cli, ABadCommandLineIsExitStatusTwo) {
         {{picture, "-p", "x", "--dot-size", "0,2"},
          "--dot-size: '0,2' is not a valid floating point value"},
         {{picture, "-p", "x", "--dot-size", "0"}, "--dot-size must be greater than 0"},
+        {{picture, "-p", "x", "--dot-size", "1e300"}, "--dot-size must be at most 9999 mm"},
+        {{picture, "-p", "x", "--dot-size", "10000"}, "--dot-size must be at most 9999 mm"},
         {{picture, "-p", "x", "--power", "70000"}, "--power must be from 0 to 65535"},
         {{picture, "-p", "x", "--contour", "two"}, "--contour: 'two' is not a valid integer value"},
         {{picture, "-p", "x", "--canvas", "20"}, "--canvas must be WIDTH,HEIGHT"},
