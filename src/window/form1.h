@@ -185,6 +185,9 @@ public:
     void German1Click();   // "German": lang/ger.ini at the next start
     // Every key LoadLanguage reads from a language pack, each once.
     static std::vector<std::string> LanguageKeys();
+    // The window's own additions (no pack key names them: the view menu, undo, Apply,
+    // the G-code preview, the further filters) in English once a pack is loaded.
+    void ShowOwnTextsInEnglish();
 
     // ---- the view (form1_view.cpp) ----
     // Composes the view of the bitmap in ViewBitmap and shows it.

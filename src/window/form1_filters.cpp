@@ -255,15 +255,21 @@ void TForm1::N49Click() {
 
 void TForm1::N50Click() {
     const std::optional<std::string> answer = Environment.Dialogs.InputBox(
-        "Pyrolux", "Гамма перед точками (от 0.2 до 5, 1 - без изменений):", FloatToStr(DotGamma));
+        "Pyrolux",
+        EnglishTexts() ? "Gamma before dots (0.2 to 5, 1 leaves the picture as it is):"
+                       : "Гамма перед точками (от 0.2 до 5, 1 - без изменений):",
+        FloatToStr(DotGamma));
     if (!answer) return;
     const double gamma = StrToFloat(*answer);  // not a number: the conversion's message
     if (gamma < kMinGamma || gamma > kMaxGamma) {
-        Environment.Dialogs.ShowMessage("Гамма должна быть от 0.2 до 5.", TMessageKind::Warning);
+        Environment.Dialogs.ShowMessage(
+            EnglishTexts() ? "The gamma must be from 0.2 to 5." : "Гамма должна быть от 0.2 до 5.",
+            TMessageKind::Warning);
         return;
     }
     DotGamma = gamma;
-    N50->setText(QStringLiteral("Гамма перед точками: %1...")
+    N50->setText(QString::fromUtf8(EnglishTexts() ? "Gamma before dots: %1..."
+                                                  : "Гамма перед точками: %1...")
                      .arg(QString::fromStdString(FloatToStr(gamma))));
 }
 

@@ -28,6 +28,7 @@
 #include "core/error.h"
 #include "core/file_reading.h"
 #include "core/inifile.h"
+#include "core/numbers.h"
 #include "core/program_folder.h"
 #include "core/text_encoding.h"
 #include "window/form1.h"
@@ -235,6 +236,26 @@ void TForm1::LoadLanguage() {
             std::visit([&](auto member) { SetCaption(this->*member, shown); }, caption.Control);
         }
     }
+    if (EnglishTexts()) ShowOwnTextsInEnglish();
+}
+
+void TForm1::ShowOwnTextsInEnglish() {
+    View1->setTitle(QStringLiteral("View"));
+    ViewFit1->setText(QStringLiteral("Fit to window"));
+    ViewOneToOne1->setText(QStringLiteral("One to one"));
+    ViewZoomIn1->setText(QStringLiteral("Zoom in"));
+    ViewZoomOut1->setText(QStringLiteral("Zoom out"));
+    Undo1->setText(QStringLiteral("Undo"));
+    Redo1->setText(QStringLiteral("Redo"));
+    Apply1->setText(QStringLiteral("Apply"));
+    GcodePreview1->setText(QStringLiteral("G-code preview"));
+    N45->setTitle(QStringLiteral("More filters"));
+    N46->setText(QStringLiteral("Dots Atkinson"));
+    N47->setText(QStringLiteral("Dots Jarvis-Judice-Ninke"));
+    N48->setText(QStringLiteral("Dots Stucki"));
+    N49->setText(QStringLiteral("Dots Sierra"));
+    N50->setText(QStringLiteral("Gamma before dots: %1...")
+                     .arg(QString::fromStdString(FloatToStr(DotGamma))));
 }
 
 std::vector<std::string> TForm1::LanguageKeys() {

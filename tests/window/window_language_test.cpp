@@ -423,6 +423,28 @@ TEST_F(LanguageWindowTest, AfterTheGermanPackTheSummaryAndProgressLabelAreTransl
     EXPECT_EQ(f.Form4->lbl1->text().toStdString(), "Punkte werden verarbeitet...");
 }
 
+// The window's own additions, which no pack key names, follow the packs' English; with
+// no pack they stay Russian.
+TEST_F(LanguageWindowTest, TheWindowsOwnMenuItemsTurnEnglishWithAPack) {
+    TForm1& russian = Start();
+    EXPECT_EQ(russian.View1->title().toStdString(), "Вид");
+    EXPECT_EQ(russian.Undo1->text().toStdString(), "Отменить");
+    form_.reset();
+    UseShippedPack("ger");
+    TForm1& f = Start();
+    const std::vector<std::pair<std::string, std::string>> shown = {
+        {f.View1->title().toStdString(), "View"},
+        {f.ViewFit1->text().toStdString(), "Fit to window"},
+        {f.Undo1->text().toStdString(), "Undo"},
+        {f.Redo1->text().toStdString(), "Redo"},
+        {f.Apply1->text().toStdString(), "Apply"},
+        {f.GcodePreview1->text().toStdString(), "G-code preview"},
+        {f.N45->title().toStdString(), "More filters"},
+        {f.N50->text().toStdString(), "Gamma before dots: 1..."},
+    };
+    for (const auto& [text, expected] : shown) EXPECT_EQ(text, expected);
+}
+
 // A key misspelt in a pack would blank a caption without a word.
 TEST(ShippedLanguagePacks, HoldExactlyTheKeysTheProgramReads) {
     std::vector<std::string> read = TForm1::LanguageKeys();
