@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -63,6 +64,8 @@ TPreviewWindow::TPreviewWindow(const std::filesystem::path& file, const GcodePre
     btnActual = new QPushButton(QStringLiteral("1:1"), this);
     btnActual->setObjectName("btnActual");
     for (QPushButton* button : {btnFit, btnActual}) button->setCheckable(true);
+    btnClose = new QPushButton(QString::fromUtf8(Pick(english, "Закрыть", "Close")), this);
+    btnClose->setObjectName("btnClose");
 
     scrPicture = new QScrollArea(this);
     scrPicture->setObjectName("scrPicture");
@@ -80,6 +83,7 @@ TPreviewWindow::TPreviewWindow(const std::filesystem::path& file, const GcodePre
     buttons->addWidget(btnFit);
     buttons->addWidget(btnActual);
     buttons->addStretch();
+    buttons->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblInfo);
     layout->addLayout(buttons);
@@ -87,6 +91,7 @@ TPreviewWindow::TPreviewWindow(const std::filesystem::path& file, const GcodePre
 
     connect(btnFit, &QPushButton::clicked, this, [this] { SetFitsWindow(true); });
     connect(btnActual, &QPushButton::clicked, this, [this] { SetFitsWindow(false); });
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     if (image_.isNull()) {
         imgPicture->setText(QString::fromUtf8(
             Pick(english, "Программа ничего не выжигает.", "The program burns nothing.")));
@@ -95,6 +100,15 @@ TPreviewWindow::TPreviewWindow(const std::filesystem::path& file, const GcodePre
     }
     resize(900, 700);
     SetFitsWindow(true);
+}
+
+// Escape closes the window as it closes a dialog.
+void TPreviewWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TPreviewWindow::SetFitsWindow(bool fit) {

@@ -11,6 +11,7 @@
 
 #include "gcode/machine_model.h"
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -34,10 +35,13 @@ public:
     QLabel* imgPicture;
     QPushButton* btnFit;
     QPushButton* btnActual;
+    QPushButton* btnClose;  // "Закрыть", also Escape
 
 protected:
     // The viewport of the picture resized: a fitted picture follows.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ShowPicture();

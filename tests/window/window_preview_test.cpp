@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTest>
 
 #include "window/preview_window.h"
 #include "window_gcode_fixture.h"
@@ -219,6 +221,23 @@ TEST_F(PreviewWindowTest, ThePictureFitsTheWindowOrShowsOnePixelADot) {
 
     preview->btnFit->click();
     EXPECT_EQ(fitted, preview->imgPicture->pixmap().size());
+}
+
+TEST_F(PreviewWindowTest, EscapeOrCloseEndsThePreviewWindow) {
+    TForm1& f = Start();
+    const fs::path program = Output() / "line.nc";
+    WriteBytes(program, "G21\r\nM4 S255\r\nG1 X2 F600\r\n");
+    for (const bool escape : {true, false}) {
+        dialogs_.FileAnswers.push_back(program);
+        f.GcodePreview1->trigger();
+        QPointer<TPreviewWindow> preview = Preview(f);
+        ASSERT_NE(preview, nullptr);
+        preview->show();
+        if (escape) QTest::keyClick(preview, Qt::Key_Escape);
+        else preview->btnClose->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(preview.isNull()) << (escape ? "Escape" : "Закрыть");
+    }
 }
 
 }  // namespace
