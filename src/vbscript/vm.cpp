@@ -359,6 +359,12 @@ namespace {
 }
 
 inline bool IsSmallInt(Type t) { return t == Type::Integer || t == Type::Long; }
+// An Integer, a Long or a Double: operands whose mix the general rules make a Double
+// (a Long converts to a double exactly).
+inline bool IsPlainNumber(Type t) { return IsSmallInt(t) || t == Type::Double; }
+inline double PlainDouble(const Value& v) {
+    return v.type() == Type::Double ? v.Dbl() : static_cast<double>(v.Int());
+}
 
 // Indexes a value with arguments: an array element, an object's default member, or
 // the value itself when there are no arguments.
@@ -403,8 +409,9 @@ inline void AddOrSubtract(Value& a, const Value& b) {
             a = Value::Integer(r);
         else if (r >= -2147483648LL && r <= 2147483647LL) a = Value::Long(r);
         else a = Value::Double(static_cast<double>(r));
-    } else if (a.type() == Type::Double && b.type() == Type::Double) {
-        double r = kOp == ArithOp::Add ? a.Dbl() + b.Dbl() : a.Dbl() - b.Dbl();
+    } else if (IsPlainNumber(a.type()) && IsPlainNumber(b.type())) {
+        const double x = PlainDouble(a), y = PlainDouble(b);
+        double r = kOp == ArithOp::Add ? x + y : x - y;
         if (!std::isfinite(r)) Throw(kOverflow);
         a = Value::Double(r);
     } else {
@@ -732,8 +739,9 @@ Value Vm::Loop(std::size_t entryFrames) {
             case Op::Mul: {
                 Value& a = sp[-2];
                 Value& b = sp[-1];
-                if (a.type() == Type::Double && b.type() == Type::Double) {
-                    double r = a.Dbl() * b.Dbl();
+                if ((a.type() == Type::Double || b.type() == Type::Double) &&
+                    IsPlainNumber(a.type()) && IsPlainNumber(b.type())) {
+                    double r = PlainDouble(a) * PlainDouble(b);
                     if (!std::isfinite(r)) Throw(kOverflow);
                     a = Value::Double(r);
                 } else {
@@ -742,10 +750,19 @@ Value Vm::Loop(std::size_t entryFrames) {
                 (--sp)->Clear();
                 break;
             }
-            case Op::Div:
-                sp[-2] = Divide(sp[-2], sp[-1]);
+            case Op::Div: {
+                Value& a = sp[-2];
+                Value& b = sp[-1];
+                if (IsPlainNumber(a.type()) && IsPlainNumber(b.type()) && PlainDouble(b) != 0) {
+                    double r = PlainDouble(a) / PlainDouble(b);
+                    if (!std::isfinite(r)) Throw(kOverflow);
+                    a = Value::Double(r);
+                } else {
+                    a = Divide(a, b);
+                }
                 (--sp)->Clear();
                 break;
+            }
             case Op::IntDiv: {
                 Value& a = sp[-2];
                 Value& b = sp[-1];
@@ -830,8 +847,13 @@ Value Vm::Loop(std::size_t entryFrames) {
                 int c;
                 if (IsSmallInt(a.type()) && IsSmallInt(b.type())) {
                     c = a.Int() < b.Int() ? -1 : a.Int() > b.Int() ? 1 : 0;
-                } else if (a.type() == Type::Double && b.type() == Type::Double) {
-                    c = a.Dbl() < b.Dbl() ? -1 : a.Dbl() > b.Dbl() ? 1 : 0;
+                } else if (IsPlainNumber(a.type()) && IsPlainNumber(b.type())) {
+                    const double x = PlainDouble(a), y = PlainDouble(b);
+                    c = x < y ? -1 : x > y ? 1 : 0;
+                } else if (a.IsString() && b.IsString()) {
+                    // Two texts compare byte by byte (Option Compare is not VBScript's).
+                    const int d = a.StrView().compare(b.StrView());
+                    c = d < 0 ? -1 : d > 0 ? 1 : 0;
                 } else {
                     VBS_SYNC();
                     c = Compare(a, b, in.a != 0);
