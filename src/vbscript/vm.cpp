@@ -454,6 +454,10 @@ Value Vm::Loop(std::size_t entryFrames) {
     for (;;) {
         const Instr in = *pc++;
         frame->pc = pc;
+#if defined(__GNUC__)
+        // The compiler makes only these instructions: the dispatch needs no range check.
+        if (in.op > Op::ReturnValue) __builtin_unreachable();
+#endif
         switch (in.op) {
             case Op::Constant: VBS_PUSH(k[in.b]); break;
             case Op::PushEmpty: ++sp; break;
