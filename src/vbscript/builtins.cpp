@@ -145,13 +145,9 @@ bool FindConstant(std::string_view lowerName, Value& out) {
     return true;
 }
 
-TextArg::TextArg(const Value& v) {
-    if (v.IsString()) {
-        view_ = v.StrView();
-    } else {
-        own_ = ToText(v);
-        view_ = own_;
-    }
+void TextArg::Convert(const Value& v) {
+    own_ = ToText(v);
+    view_ = own_;
 }
 
 }  // namespace vbs

@@ -56,11 +56,15 @@ inline bool Given(const Value* args, int count, int i) { return i < count && !ar
 // outlives the call).
 class TextArg {
 public:
-    explicit TextArg(const Value& v);
+    explicit TextArg(const Value& v) {
+        if (v.IsString()) view_ = v.StrView();
+        else Convert(v);
+    }
     std::string_view View() const { return view_; }
     std::size_t size() const { return view_.size(); }
 
 private:
+    void Convert(const Value& v);
     std::string own_;
     std::string_view view_;
 };

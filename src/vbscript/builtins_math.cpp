@@ -47,6 +47,7 @@ double Sqr(double x) {
 
 // Abs, Fix and Int keep the subtype of their argument where it holds the result.
 Value Abs(Vm&, Value* a, int) {
+    if (a[0].Is(Type::Double)) return Value::Double(std::fabs(a[0].Dbl()));
     Value v = NumericOperand(a[0]);
     switch (v.type()) {
         case Type::Null: return v;

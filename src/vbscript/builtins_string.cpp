@@ -48,7 +48,14 @@ void NotNull(const Value& v) {
 Value Len(Vm&, Value* a, int) {
     if (a[0].IsNull()) return Value::Null();
     if (a[0].IsString()) return Value::Long(static_cast<std::int64_t>(a[0].StrView().size()));
-    return Value::Long(static_cast<std::int64_t>(Text(a[0]).size()));
+    return Value::Long(static_cast<std::int64_t>(TextArg(a[0]).size()));
+}
+
+// A piece of an argument's text: the argument itself, shared, when the piece is all of
+// a string.
+Value Piece(const Value& arg, const TextArg& text, std::string_view piece) {
+    if (piece.size() == text.size() && arg.Deref().IsString()) return arg.Deref();
+    return Value::String(piece);
 }
 
 // Left, Right and Mid check their counts before the text: a Null count is an error, a
@@ -56,16 +63,16 @@ Value Len(Vm&, Value* a, int) {
 Value Left(Vm&, Value* a, int) {
     std::int64_t n = Count(a[1], 0);
     if (a[0].IsNull()) return Value::Null();
-    std::string s = Text(a[0]);
-    return Value::String(std::string_view(s).substr(0, static_cast<std::size_t>(n)));
+    TextArg s(a[0]);
+    return Piece(a[0], s, s.View().substr(0, static_cast<std::size_t>(n)));
 }
 
 Value Right(Vm&, Value* a, int) {
     std::size_t n = static_cast<std::size_t>(Count(a[1], 0));
     if (a[0].IsNull()) return Value::Null();
-    std::string s = Text(a[0]);
-    if (n >= s.size()) return Value::String(s);
-    return Value::String(std::string_view(s).substr(s.size() - n));
+    TextArg s(a[0]);
+    if (n >= s.size()) return Piece(a[0], s, s.View());
+    return Value::String(s.View().substr(s.size() - n));
 }
 
 Value Mid(Vm&, Value* a, int n) {
@@ -74,9 +81,9 @@ Value Mid(Vm&, Value* a, int n) {
     std::size_t length =
         Given(a, n, 2) ? static_cast<std::size_t>(Count(a[2], 0)) : std::string::npos;
     if (a[0].IsNull()) return Value::Null();
-    std::string s = Text(a[0]);
+    TextArg s(a[0]);
     if (start >= s.size()) return Value::String("");
-    return Value::String(std::string_view(s).substr(start, length));
+    return Piece(a[0], s, s.View().substr(start, length));
 }
 
 Value CaseOf(Value* a, bool upper) {
@@ -91,13 +98,14 @@ Value LCase(Vm&, Value* a, int) { return CaseOf(a, false); }
 
 Value TrimSides(Value* a, bool left, bool right) {
     if (a[0].IsNull()) return Value::Null();
-    std::string s = Text(a[0]);
+    TextArg text(a[0]);
+    std::string_view s = text.View();
     std::size_t b = 0, e = s.size();
     if (left)
         while (b < e && s[b] == ' ') ++b;
     if (right)
         while (e > b && s[e - 1] == ' ') --e;
-    return Value::String(std::string_view(s).substr(b, e - b));
+    return Piece(a[0], text, s.substr(b, e - b));
 }
 Value Trim(Vm&, Value* a, int) { return TrimSides(a, true, true); }
 Value LTrim(Vm&, Value* a, int) { return TrimSides(a, true, false); }
@@ -196,14 +204,19 @@ Value Replace(Vm&, Value* a, int n) {
     bool text = CompareMode(a, n, 5);
     if (static_cast<std::size_t>(start) > s.size()) return Value::String("");
     std::string_view rest = s.View().substr(static_cast<std::size_t>(start - 1));
-    if (what.size() == 0 || count == 0) return Value::String(rest);
+    if (what.size() == 0 || count == 0) return Piece(a[0], s, rest);
     Search search(rest, what.View(), text);
+    // Nothing to replace: the text as it is, shared when it is a string.
+    const std::size_t first = search.Find(0);
+    if (first == std::string_view::npos) return Piece(a[0], s, rest);
     // The result grows in a buffer charged to the module as it grows.
     Reservation held;
     std::string out;
     std::size_t pos = 0;
+    bool searched = true;  // the first occurrence is known
     while (count != 0) {
-        std::size_t at = search.Find(pos);
+        std::size_t at = searched ? first : search.Find(pos);
+        searched = false;
         if (at == std::string_view::npos) break;
         std::size_t grown = out.size() + (at - pos) + with.size();
         if (grown > StrObj::kMaxSize) Throw(kOutOfStringSpace);

@@ -276,8 +276,10 @@ int CompareStrings(std::string_view x, std::string_view y, bool textCompare) {
 }  // namespace
 
 int Compare(const Value& a0, const Value& b0, bool literal, bool textCompare) {
-    Value ar = a0.Deref().IsObject() ? Unwrap(a0) : a0.Deref();
-    Value br = b0.Deref().IsObject() ? Unwrap(b0) : b0.Deref();
+    // An object's default value is held here; other operands are read in place.
+    Value heldA, heldB;
+    const Value& ar = a0.Deref().IsObject() ? (heldA = Unwrap(a0)) : a0.Deref();
+    const Value& br = b0.Deref().IsObject() ? (heldB = Unwrap(b0)) : b0.Deref();
     if (ar.IsNull() || br.IsNull()) return kCompareNull;
     if (ar.IsArray() || br.IsArray()) Throw(kTypeMismatch);
     bool sa = ar.IsString(), sb = br.IsString();

@@ -256,14 +256,22 @@ private:
             default: return nullptr;
         }
     }
-    void Hold() noexcept {
+    // Always inlined: the instruction loop copies and drops values in nearly every
+    // instruction, and is too large for the compiler to inline these on its own.
+#if defined(__GNUC__)
+#define VBS_INLINE [[gnu::always_inline]] inline
+#else
+#define VBS_INLINE inline
+#endif
+    VBS_INLINE void Hold() noexcept {
         if (Counted* c = Block()) ++c->refs;
     }
-    void Drop() noexcept {
+    VBS_INLINE void Drop() noexcept {
         Counted* c = Block();
         if (c && --c->refs == 0) Destroy();
     }
     void Destroy() noexcept;
+#undef VBS_INLINE
 
     Type type_;
     union Payload {

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "vbscript/text/number_text.h"
@@ -79,6 +81,85 @@ TEST(TextNumber, AppendDoubleAppendsAndWritesSpecialValues) {
     out += '|';
     AppendDouble(out, std::nan(""));
     EXPECT_EQ(out, "X12.51.#INF|-1.#INF|-1.#IND");
+}
+
+// AppendDouble writes short decimals straight from their digits; it must write exactly
+// what the general path writes, for those and for every value next to them.
+std::string General(double v) {
+    std::string out;
+    AppendGeneralDouble(out, v);
+    return out;
+}
+
+// A value and its neighbours one and two steps away on either side.
+void ExpectSameTextAround(double v) {
+    double below = v, above = v;
+    for (int step = 0; step < 3; ++step) {
+        for (double x : {below, above, -below, -above})
+            ASSERT_EQ(FormatDouble(x), General(x)) << std::hexfloat << x;
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, 1e300);
+    }
+}
+
+TEST(TextNumber, ShortDecimalsAsTheGeneralPathWritesThem) {
+    const double edges[] = {1e-4,
+                            1e-4 * 0.5,
+                            1.5e-4,
+                            0.000999999,
+                            1e-6,
+                            5e-7,
+                            0.1,
+                            0.2,
+                            0.3,
+                            0.5,
+                            1,
+                            1e6,
+                            1e8,
+                            999999999,
+                            1e9,
+                            999999999.999999,
+                            999999999.9999995,
+                            123456789.123456,
+                            0.123456,
+                            0.1234565,
+                            8.0e15};
+    for (double v : edges) ExpectSameTextAround(v);
+    // Counts of millionths and thousandths, the values next to them, and hundredths
+    // as a coordinate is written.
+    auto same = [](double v) {
+        for (double x : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)})
+            ASSERT_EQ(FormatDouble(x), General(x)) << std::hexfloat << x;
+    };
+    for (int k = 1; k <= 1000000; k += 11) same(k / 1e6);
+    for (int k = 1; k <= 1000000; k += 37) same(k / 1e3);
+    for (int k = 1; k <= 100000; ++k) ASSERT_EQ(FormatDouble(k * 0.01), General(k * 0.01)) << k;
+}
+
+TEST(TextNumber, ShortDecimalsAgreeOnARandomSweep) {
+    // PYROLUX_NUMBER_SWEEP sets the count for a longer run by hand.
+    long count = 50000;
+    if (const char* env = std::getenv("PYROLUX_NUMBER_SWEEP")) count = std::atol(env);
+    std::mt19937_64 random(17);
+    std::uniform_int_distribution<std::int64_t> millionths(1, 999999999999999);
+    std::uniform_int_distribution<int> decimals(0, 6);
+    std::uniform_real_distribution<double> anywhere(-2e9, 2e9);
+    std::uniform_real_distribution<double> magnitude(-6, 10);
+    const double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    const std::int64_t divisors[] = {1000000, 100000, 10000, 1000, 100, 10, 1};
+    for (long i = 0; i < count; ++i) {
+        // A decimal of up to six decimals and the value below it, a computed
+        // coordinate (a count of steps plus an offset, as a post-processor makes
+        // it), and values of any size.
+        const int places = decimals(random);
+        const double decimal =
+            static_cast<double>(millionths(random) / divisors[places]) / powers[places];
+        const double computed = static_cast<double>(i % 4000) * 0.0847 + 12.5;
+        const double any = anywhere(random);
+        const double scaled = std::pow(10.0, magnitude(random));
+        for (double v : {decimal, -std::nextafter(decimal, 0.0), computed, any, scaled})
+            ASSERT_EQ(FormatDouble(v), General(v)) << std::hexfloat << v;
+    }
 }
 
 TEST(TextNumber, SingleHasSevenDigits) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "vbscript/text/decimal_digits.h"
 
@@ -78,9 +79,47 @@ std::string InBase(std::int64_t v, bool integerSubtype, unsigned bitsPerDigit) {
     return std::string(buffer, result.ptr);
 }
 
+// The text of a value below 1e9 that is the nearest double to a decimal with at most
+// six decimals and at least 0.0001 (every coordinate a post-processor writes): that
+// decimal has at most 15 significant digits, so rounding the double to 15 digits gives
+// it back exactly, and it is written straight from its count of millionths. False for
+// any other value, which takes the general path.
+bool AppendShortDecimal(std::string& out, double v) {
+    const double a = v < 0 ? -v : v;
+    if (!(a >= 1e-4 && a < 1e9)) return false;
+    const double scaled = a * 1e6;
+    const auto millionths = static_cast<std::uint64_t>(scaled + 0.5);
+    // The division is correctly rounded: it gives the nearest double to the decimal.
+    if (static_cast<double>(millionths) / 1e6 != a) return false;
+    char buffer[24];
+    char* p = buffer;
+    if (v < 0) *p++ = '-';
+    p = std::to_chars(p, buffer + sizeof buffer, millionths / 1000000).ptr;
+    auto fraction = static_cast<unsigned>(millionths % 1000000);
+    if (fraction != 0) {
+        char digits[6];
+        for (int i = 5; i >= 0; --i) {
+            digits[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        int length = 6;
+        while (digits[length - 1] == '0') --length;
+        *p++ = '.';
+        std::memcpy(p, digits, static_cast<std::size_t>(length));
+        p += length;
+    }
+    out.append(buffer, p);
+    return true;
+}
+
 }  // namespace
 
 void AppendDouble(std::string& out, double v) {
+    if (AppendShortDecimal(out, v)) return;
+    AppendGeneralDouble(out, v);
+}
+
+void AppendGeneralDouble(std::string& out, double v) {
     if (AppendSpecial(out, v)) return;
     AppendDigits(out, detail::ToDecimalDigits(v, 15), 15);
 }

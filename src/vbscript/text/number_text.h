@@ -24,6 +24,11 @@ namespace vbs::text {
 // beyond the string's own growth.
 void AppendDouble(std::string& out, double v);
 
+// AppendDouble without its shortcut for short decimals (a value below 1e9 that is the
+// nearest double to a decimal of at most six decimals is written from that decimal):
+// the reference the shortcut is tested against.
+void AppendGeneralDouble(std::string& out, double v);
+
 // The same as a new string.
 std::string FormatDouble(double v);
 
