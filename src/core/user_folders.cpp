@@ -35,7 +35,7 @@ std::vector<std::string> ResourceListNames(const TResourceFolders& folders) {
 std::filesystem::path ResourceFile(const TResourceFolders& folders, const std::string& fileName) {
     if (!folders.User.empty()) {
         std::error_code ec;
-        const std::filesystem::path own = folders.User / fileName;
+        std::filesystem::path own = folders.User / fileName;
         if (std::filesystem::exists(std::filesystem::symlink_status(own, ec))) return own;
     }
     return folders.Shipped / fileName;
@@ -63,7 +63,7 @@ std::filesystem::path EditableFile(const TResourceFolders& folders,
                                    const std::filesystem::path& file) {
     if (folders.User.empty() || !IsShippedFile(folders, file)) return file;
     const std::string bytes = ReadWholeFile(file, FileKind::Script);
-    const std::filesystem::path copy = UserFilesFolder(folders) / file.filename();
+    std::filesystem::path copy = UserFilesFolder(folders) / file.filename();
     try {
         ReplaceFileContent(copy, bytes);
     } catch (const std::system_error& e) {

@@ -77,7 +77,8 @@ constexpr OutcomeTable MakeOutcomes() {
         const int e = v - (white ? 255 : 0);
         o.right = (7 * e) / 16 * kScale;
         const auto lane = [](int share) {
-            return static_cast<std::uint64_t>((share + kBias) * kScale);
+            const int biased = (share + kBias) * kScale;
+            return static_cast<std::uint64_t>(biased);
         };
         o.spread = lane((3 * e) / 16) | lane((5 * e) / 16) << 16 | lane(e / 16) << 32;
         o.dot = white ? 0xFF : 0;
@@ -119,7 +120,9 @@ inline std::uintptr_t Settled(std::uintptr_t v) {
 // dot. The chain each pixel waits for is the addition of fromLeft and one load.
 inline std::uint8_t Step(Share* up, std::size_t x, std::uintptr_t level, std::uintptr_t& fromLeft,
                          std::uint64_t& spread) {
-    const Outcome& o = *reinterpret_cast<const Outcome*>(Settled(up[x] + level) + fromLeft);
+    // The sum is the table entry's address on purpose: it keeps the chain one add long.
+    const Outcome& o = *reinterpret_cast<const Outcome*>(  // NOLINT(performance-no-int-to-ptr)
+        Settled(up[x] + level) + fromLeft);
     fromLeft = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(o.right));
     spread += o.spread;
     up[x - 1] = static_cast<Share>(spread);

@@ -206,7 +206,7 @@ void TForm1::CreateViewCommands() {
     View1->setObjectName("View1");
     // Before the help menu, which stays the last.
     menuBar()->insertMenu(N19->menuAction(), View1);
-    auto item = [this](const char* name, const QString& caption, QList<QKeySequence> keys,
+    auto item = [this](const char* name, const QString& caption, const QList<QKeySequence>& keys,
                        void (TForm1::*handler)()) {
         QAction* action = View1->addAction(caption);
         action->setObjectName(name);

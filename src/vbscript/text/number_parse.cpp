@@ -57,9 +57,8 @@ bool ReadTrailing(std::string_view s, std::size_t i, Marks& marks, bool thousand
     bool trailingSign = false;
     while (i < s.size()) {
         char c = s[i];
-        if (c == ',' && thousandsAllowed) {
-            ++i;
-        } else if (IsBlank(c)) {
+        // Thousands separators, blanks and a currency sign are passed over.
+        if ((c == ',' && thousandsAllowed) || IsBlank(c) || c == '$') {
             ++i;
         } else if ((c == '+' || c == '-') && !trailingSign && !marks.plus && !marks.minus) {
             trailingSign = true;
@@ -67,8 +66,6 @@ bool ReadTrailing(std::string_view s, std::size_t i, Marks& marks, bool thousand
             ++i;
         } else if (c == ')' && marks.openParen && !marks.closeParen) {
             marks.closeParen = true;
-            ++i;
-        } else if (c == '$') {
             ++i;
         } else {
             return false;

@@ -88,7 +88,10 @@ bool AppendShortDecimal(std::string& out, double v) {
     const double a = v < 0 ? -v : v;
     if (!(a >= 1e-4 && a < 1e9)) return false;
     const double scaled = a * 1e6;
-    const auto millionths = static_cast<std::uint64_t>(scaled + 0.5);
+    // Rounded by adding a half: a count that is off in a last-bit case fails the exact
+    // check below and takes the general path.
+    const auto millionths =
+        static_cast<std::uint64_t>(scaled + 0.5);  // NOLINT(bugprone-incorrect-roundings)
     // The division is correctly rounded: it gives the nearest double to the decimal.
     if (static_cast<double>(millionths) / 1e6 != a) return false;
     char buffer[24];
