@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -60,9 +61,18 @@ Rs274Output RunRs274(const std::filesystem::path& rs274, const std::filesystem::
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // rs274 keeps its tool table in $HOME/.tool.mmap, truncated and mapped shared at
+    // every start: two runs at once with one home end in SIGBUS. Each run gets the
+    // test's own folder as its home.
+    std::vector<std::string> environment = {"HOME=" + folder.Path().string()};
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (std::string_view(*variable).rfind("HOME=", 0) != 0) environment.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
     Rs274Output result;
-    const int error = posix_spawn(&pid, rs274.c_str(), &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawn(&pid, rs274.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) return result;
     int status = 0;
