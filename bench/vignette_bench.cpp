@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -18,6 +17,7 @@
 #include "filters/parallel_rows.h"
 #include "filters/vignette.h"
 #include "image/bitmap.h"
+#include "photo.h"
 
 namespace {
 
@@ -26,34 +26,8 @@ using pyrolux::TBitmap;
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
-// Smooth gradients and soft shapes, as in a photograph, plus sensor-like noise.
-TBitmap MakePhoto() {
-    TBitmap photo(kWidth, kHeight, pyrolux::TPixelFormat::pf32bit);
-    std::uint32_t noise = 2463534242u;  // xorshift32
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* p = photo.ScanLine(y);
-        for (int x = 0; x < kWidth; ++x, p += 4) {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            const double shade = 0.5 + 0.35 * std::sin(x / 410.0) * std::cos(y / 290.0) +
-                                 0.15 * std::sin((x + 2 * y) / 97.0);
-            const int grain = static_cast<int>(noise % 25) - 12;
-            auto channel = [&](double tint) {
-                const int v = static_cast<int>(255 * shade * tint) + grain;
-                return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-            };
-            p[0] = channel(0.85);
-            p[1] = channel(1.0);
-            p[2] = channel(1.1);
-            p[3] = 0;
-        }
-    }
-    return photo;
-}
-
 const TBitmap& Photo() {
-    static const TBitmap photo = MakePhoto();
+    static const TBitmap photo = pyrolux::bench::MakePhoto(kWidth, kHeight);
     return photo;
 }
 
