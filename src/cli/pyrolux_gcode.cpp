@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/picture_steps.h"
-#include "core/clock.h"
 #include "core/error.h"
 #include "core/numbers.h"
 #include "core/settings.h"
@@ -103,11 +103,6 @@ receives the blue byte of each pixel, so make dots (--filter dots) or black and 
 and leaves no file.
 Exit status: 0 done, 1 error, 2 bad command line.
 )";
-
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The --canvas step: the new width and height in millimetres.
 struct CanvasStep {
@@ -206,65 +201,42 @@ constexpr std::int32_t kMaxInt = 2147483647;
 
 Options ParseArguments(int argc, char** argv) {
     Options options;
-    std::vector<std::string> positional;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            positional.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            options.help = true;
-            continue;
-        }
-        // "--name=value" or "--name value" (and "-p value", "-o value").
-        std::string name = arg;
-        std::optional<std::string> value;
-        if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
-        auto take = [&]() -> std::string {
-            if (value) return *value;
-            if (i + 1 >= argc) throw UsageError(name + " needs a value");
-            return argv[++i];
-        };
-        if (name == "-p" || name == "--postprocessor") options.postprocessor = take();
-        else if (name == "-o" || name == "--output") options.output = fs::path(take());
-        else if (name == "--dot-size") options.job.dotSize = DotSizeOption(take());
-        else if (name == "--feed")
-            options.job.feedRate = std::to_string(IntegerOption(name, take(), 1, kMaxInt));
-        else if (name == "--burn-time")
-            options.job.burnTime = std::to_string(IntegerOption(name, take(), 0, kMaxInt));
-        else if (name == "--power") options.job.laserPower = IntegerOption(name, take(), 0, 65535);
-        else if (name == "--zero") options.job.zeroPoint = ZeroOption(take());
-        else if (name == "--memory-limit") {
-            const auto mib = ParseScriptMemoryLimit(take());
-            if (!mib)
-                throw UsageError("--memory-limit must be a whole number of MiB from 1 to " +
-                                 std::to_string(kMaxScriptMemoryMiB));
-            options.memoryLimitMiB = *mib;
-        } else if (name == "--contour") {
-            // Every passes count the generation takes: 0 or less cuts no pass.
-            options.job.passes = std::to_string(IntegerOption(name, take(), -kMaxInt - 1, kMaxInt));
-            options.job.contourCut = true;
-        } else if (name == "--canvas") {
-            options.canvas = CanvasOption(take());
-        } else if (const TPictureOption* step = FindPictureOption(name)) {
-            if (step->valueName.empty() && value) throw UsageError(name + " takes no value");
-            try {
-                AddPictureOption(options.steps, *step,
-                                 step->valueName.empty() ? std::string() : take());
-            } catch (const PictureOptionError& e) {
-                throw UsageError(e.what());
-            }
-        } else throw UsageError("unknown option " + name);
-    }
+    const std::vector<std::string> positional = ReadCommandLine(
+        argc, argv, options.help,
+        [&](const std::string& name, const std::optional<std::string>& value, const auto& take) {
+            if (name == "-p" || name == "--postprocessor") options.postprocessor = take();
+            else if (name == "-o" || name == "--output") options.output = fs::path(take());
+            else if (name == "--dot-size") options.job.dotSize = DotSizeOption(take());
+            else if (name == "--feed")
+                options.job.feedRate = std::to_string(IntegerOption(name, take(), 1, kMaxInt));
+            else if (name == "--burn-time")
+                options.job.burnTime = std::to_string(IntegerOption(name, take(), 0, kMaxInt));
+            else if (name == "--power")
+                options.job.laserPower = IntegerOption(name, take(), 0, 65535);
+            else if (name == "--zero") options.job.zeroPoint = ZeroOption(take());
+            else if (name == "--memory-limit") {
+                const auto mib = ParseScriptMemoryLimit(take());
+                if (!mib)
+                    throw UsageError("--memory-limit must be a whole number of MiB from 1 to " +
+                                     std::to_string(kMaxScriptMemoryMiB));
+                options.memoryLimitMiB = *mib;
+            } else if (name == "--contour") {
+                // Every passes count the generation takes: 0 or less cuts no pass.
+                options.job.passes =
+                    std::to_string(IntegerOption(name, take(), -kMaxInt - 1, kMaxInt));
+                options.job.contourCut = true;
+            } else if (name == "--canvas") {
+                options.canvas = CanvasOption(take());
+            } else if (const TPictureOption* step = FindPictureOption(name)) {
+                if (step->valueName.empty() && value) throw UsageError(name + " takes no value");
+                try {
+                    AddPictureOption(options.steps, *step,
+                                     step->valueName.empty() ? std::string() : take());
+                } catch (const PictureOptionError& e) {
+                    throw UsageError(e.what());
+                }
+            } else throw UsageError("unknown option " + name);
+        });
     if (options.help) return options;
     if (positional.empty()) throw UsageError("no picture given");
     if (positional.size() > 1) throw UsageError("more than one picture given: " + positional[1]);

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "core/error.h"
 #include "core/numbers.h"
 #include "gcode/machine_figures.h"
@@ -57,11 +58,6 @@ move and a stop wherever the direction changes.
 Exit status: 0 done, 1 error, 2 bad command line.
 )";
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 struct Options {
     fs::path program;
     std::optional<fs::path> output;
@@ -84,38 +80,14 @@ double DotSizeOption(const std::string& text) {
 
 Options ParseArguments(int argc, char** argv) {
     Options options;
-    std::vector<std::string> positional;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            positional.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            options.help = true;
-            continue;
-        }
-        std::string name = arg;
-        std::optional<std::string> value;
-        if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
-        auto take = [&]() -> std::string {
-            if (value) return *value;
-            if (i + 1 >= argc) throw UsageError(name + " needs a value");
-            return argv[++i];
-        };
-        if (name == "-o" || name == "--output") options.output = fs::path(take());
-        else if (name == "--dot-size") options.dotSize = DotSizeOption(take());
-        else if (name == "-p" || name == "--postprocessor") options.postprocessor = take();
-        else throw UsageError("unknown option " + name);
-    }
+    const std::vector<std::string> positional = ReadCommandLine(
+        argc, argv, options.help,
+        [&](const std::string& name, const std::optional<std::string>&, const auto& take) {
+            if (name == "-o" || name == "--output") options.output = fs::path(take());
+            else if (name == "--dot-size") options.dotSize = DotSizeOption(take());
+            else if (name == "-p" || name == "--postprocessor") options.postprocessor = take();
+            else throw UsageError("unknown option " + name);
+        });
     if (options.help) return options;
     if (positional.empty()) throw UsageError("no G-code file given");
     if (positional.size() > 1)
