@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -21,9 +20,8 @@
 #include "filters/vignette.h"
 #include "image/bitmap.h"
 #include "image/bmp.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace pyrolux {
 namespace {
@@ -35,67 +33,17 @@ using testing::WriteFile;
 const std::filesystem::path kProgram = std::filesystem::path(PYROLUX_BIN_DIR) / "pyrolux-gcode";
 const std::filesystem::path kShippedFolder = PYROLUX_SHIPPED_POSTPROCESSORS;
 
-struct Outcome {
-    int status = -1;  // the exit status, or -1 when ended by a signal
-    int signal = 0;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing::ProgramOutcome;
 
 class Cli : public ::testing::Test {
 protected:
     // Starts the program with the arguments, its output going to files in the folder.
     pid_t Start(const std::vector<std::string>& args) {
-        std::vector<std::string> all = {kProgram.string()};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        // The program gets the stop signals' default handling, as from an interactive
-        // shell, even where the test itself runs with them ignored (a background job).
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        pid_t pid = -1;
-        const int error =
-            posix_spawn(&pid, kProgram.c_str(), &actions, &attributes, argv.data(), environ);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(0, error) << "cannot start " << kProgram;
-        return pid;
+        return testing::StartProgram(kProgram, args, outPath_, errPath_);
     }
 
-    // Waits for the program to end; one that has not ended after a minute is killed,
-    // so that a program that ignores its stop signal fails the test instead of hanging it.
-    Outcome Wait(pid_t pid) {
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "the program did not end";
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        Outcome o;
-        if (WIFEXITED(status)) o.status = WEXITSTATUS(status);
-        if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
-        o.out = ReadFile(outPath_);
-        o.err = ReadFile(errPath_);
-        return o;
-    }
+    // Waits for the program to end; one that has not ended after a minute is killed.
+    Outcome Wait(pid_t pid) { return testing::WaitForProgram(pid, outPath_, errPath_); }
 
     Outcome RunProgram(const std::vector<std::string>& args) { return Wait(Start(args)); }
 

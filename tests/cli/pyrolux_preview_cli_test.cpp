@@ -1,11 +1,6 @@
 // pyrolux-preview as a user runs it: what it prints, the picture it draws, its
 // messages and exit statuses.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,9 +8,8 @@
 #include <gtest/gtest.h>
 #include <QImage>
 
+#include "support/program_run.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace pyrolux {
 namespace {
@@ -26,39 +20,13 @@ using testing::WriteFile;
 
 const std::filesystem::path kProgram = std::filesystem::path(PYROLUX_BIN_DIR) / "pyrolux-preview";
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing::ProgramOutcome;
 
 class PreviewCli : public ::testing::Test {
 protected:
     Outcome Run(const std::vector<std::string>& args) {
-        std::vector<std::string> all = {kProgram.string()};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
         const auto out = folder_ / "stdout", err = folder_ / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int error =
-            posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(0, error) << "cannot start " << kProgram;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        Outcome outcome;
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadFile(out);
-        outcome.err = ReadFile(err);
-        return outcome;
+        return testing::WaitForProgram(testing::StartProgram(kProgram, args, out, err), out, err);
     }
 
     std::string File(const char* name, const std::string& text) {
