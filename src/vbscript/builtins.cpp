@@ -141,7 +141,10 @@ bool FindConstant(std::string_view lowerName, Value& out) {
     const Library& l = Lib();
     auto it = l.constants.find(lowerName);
     if (it == l.constants.end()) return false;
-    out = it->second;
+    // A string gets a block of the module's own: the library's blocks are shared by
+    // every module in the process, and modules on other threads would otherwise count
+    // references to them at the same time.
+    out = it->second.IsString() ? Value::String(it->second.StrView()) : it->second;
     return true;
 }
 

@@ -33,13 +33,21 @@ double LocalNow(double* secondsToday = nullptr) {
     return serial;
 }
 
-Value Now(Vm&, Value*, int) { return Value::Date(LocalNow()); }
-Value Today(Vm&, Value*, int) { return Value::Date(std::floor(LocalNow())); }
-Value TimeNow(Vm&, Value*, int) {
+Value Now(Vm& vm, Value*, int) {
+    vm.readClock = true;
+    return Value::Date(LocalNow());
+}
+Value Today(Vm& vm, Value*, int) {
+    vm.readClock = true;
+    return Value::Date(std::floor(LocalNow()));
+}
+Value TimeNow(Vm& vm, Value*, int) {
+    vm.readClock = true;
     double serial = LocalNow();
     return Value::Date(serial - std::floor(serial));
 }
-Value Timer(Vm&, Value*, int) {
+Value Timer(Vm& vm, Value*, int) {
+    vm.readClock = true;
     double seconds = 0;
     LocalNow(&seconds);
     return Value::Single(static_cast<float>(seconds));
