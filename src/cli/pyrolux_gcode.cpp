@@ -88,7 +88,12 @@ the window's "generate" command does.
                          picture's edges off), right after the picture is
                          loaded, before the picture steps
       --memory-limit MB  the memory the post-processor's script may take, in MiB
-                         (default 1024); beyond it the job ends in "Out of memory"
+                         (default 1024) in each thread; beyond it the job ends in
+                         "Out of memory"
+      --jobs N           the threads that share the scan's rows, 1 to 256 (default:
+                         one per core); the program is the same byte for byte with
+                         any number, and a post-processor that reads the clock or
+                         keeps an object runs on one thread
   -h, --help             show this text
 
 Picture steps, applied in the order given, each on the result of the one before,
@@ -118,6 +123,7 @@ struct Options {
     GcodeJob job;
     TPicturePlan steps;
     std::int32_t memoryLimitMiB = kDefaultScriptMemoryMiB;
+    int jobs = DefaultGenerationJobs();
     bool help = false;
 };
 
@@ -214,6 +220,8 @@ Options ParseArguments(int argc, char** argv) {
             else if (name == "--power")
                 options.job.laserPower = IntegerOption(name, take(), 0, 65535);
             else if (name == "--zero") options.job.zeroPoint = ZeroOption(take());
+            else if (name == "--jobs")
+                options.jobs = IntegerOption(name, take(), 1, kMaxGenerationJobs);
             else if (name == "--memory-limit") {
                 const auto mib = ParseScriptMemoryLimit(take());
                 if (!mib)
@@ -439,8 +447,10 @@ int Run(const Options& options) {
     TSteadyClock clock;
     GenerationResult result;
     try {
-        result =
-            GenerateGcode(options.job, script, {picture, picture, pixels}, host, observer, clock);
+        GenerationOptions generation;
+        generation.jobs = options.jobs;
+        result = GenerateGcode(options.job, script, {picture, picture, pixels}, host, observer,
+                               clock, generation);
     } catch (const vbs::ScriptError& e) {
         // The script's own errors say where in the script, not which script.
         ThrowNamingFile(script, e);

@@ -94,6 +94,17 @@ std::int32_t ReadScriptMemoryLimit(const TIniFile& ini) {
         .value_or(kDefaultScriptMemoryMiB);
 }
 
+std::optional<int> ReadGenerationJobs(const TIniFile& ini) {
+    const std::string text = ini.ReadString("Script", "jobs", "");
+    int jobs = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto [end, ec] = std::from_chars(first, last, jobs);
+    if (ec != std::errc() || end != last || jobs < 1 || jobs > kMaxGenerationJobs)
+        return std::nullopt;
+    return jobs;
+}
+
 TScreenRect FitWindowPlacement(TScreenRect stored, const std::vector<TScreenRect>& screens,
                                TScreenRect minimum) {
     // Far beyond any desktop, and small enough that no sum below overflows an int.

@@ -72,6 +72,11 @@ void WritePreferredEditor(TIniFile& ini, const std::string& editor);
 inline constexpr std::int32_t kDefaultScriptMemoryMiB = 1024;
 inline constexpr std::int32_t kMaxScriptMemoryMiB = 1 << 20;
 std::int32_t ReadScriptMemoryLimit(const TIniFile& ini);
+// The threads a generation may share its rows among (section "Script", key "jobs"):
+// 1 to kMaxGenerationJobs; nothing for a missing key, 0 or a value outside the range,
+// where the generation takes one per core.
+inline constexpr int kMaxGenerationJobs = 256;
+std::optional<int> ReadGenerationJobs(const TIniFile& ini);
 // The value of --memory-limit: a whole number of MiB in that range, or nothing.
 std::optional<std::int32_t> ParseScriptMemoryLimit(const std::string& text);
 // MiB in bytes.

@@ -1,6 +1,15 @@
 #include "gcode/generator.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "core/error.h"
@@ -61,61 +70,77 @@ private:
     bool open_ = true;
 };
 
-// The calls of one generation into the script and out to the file.
-class Scan {
+// What a scan does after each call and each row besides calling the script: on the
+// calling thread it keeps the window alive and reports the progress, on a worker it
+// counts the rows for that progress.
+class ScanPacer {
 public:
-    Scan(ScriptHost& host, GcodeOutputFile& out, TQuickPixels& pixels, GenerationObserver& observer,
-         KeepAliveTicker& ticker, bool sixteenBit)
+    virtual ~ScanPacer() = default;
+    virtual void Tick() {}
+    // Scan row k is done.
+    virtual void RowDone(int k) { (void)k; }
+};
+
+// The calls of a scan into one script host and out to a writer.
+class RowScan {
+public:
+    RowScan(ScriptHost& host, const TQuickPixels& pixels, const PictureGeometry& g, ZeroPoint zero,
+            const PostprocessorSettings& settings)
         : host_(host),
-          out_(out),
           pixels_(pixels),
-          observer_(observer),
-          ticker_(ticker),
-          sixteenBit_(sixteenBit) {}
+          g_(g),
+          zero_(zero),
+          sixteenBit_(settings.SixteenBit()),
+          nichrome_(settings.Nichrome()) {}
 
     std::int64_t Points() const { return points_; }
 
-    // The zero-point variants: serpentine rows, progress after every second row.
-    void ZeroPointScan(ZeroPoint zero, const PictureGeometry& g) {
-        const ScanOrder order = ScanOrderFor(zero);
-        for (int k = 0; k < g.h; ++k) {
-            const int row = PictureRow(order, k, g.h);
-            const double y = RowY(zero, g, k);
-            const bool leftToRight = RowRunsLeftToRight(order, k);
-            for (int i = 0; i < g.w; ++i) {
-                const int c = leftToRight ? i : g.w - 1 - i;
-                if (GetPixel(ColumnX(zero, g, c), y, Value(c, row))) ++points_;
+    // Scan rows kFrom to kTo - 1. With a zero point the rows run serpentine; in
+    // nichrome mode every row runs from the right after a lead-in call that is written
+    // but not counted.
+    void Rows(int kFrom, int kTo, GcodeLineWriter& out, ScanPacer& pacer) {
+        out_ = &out;
+        pacer_ = &pacer;
+        if (nichrome_) {
+            const ScanOrder order = NichromeScanOrder();
+            const double leadInX = NichromeLeadInX(g_);
+            for (int k = kFrom; k < kTo; ++k) {
+                const int row = PictureRow(order, k, g_.h);
+                const double y = NichromeY(g_, k);
+                GetPixel(leadInX, y, kNichromeLeadInValue);
+                for (int c = g_.w - 1; c >= 0; --c) {
+                    if (GetPixel(NichromeX(g_, c), y, Value(c, row))) ++points_;
+                }
+                pacer.RowDone(k);
             }
-            if ((k + 1) % 2 == 0) Progress(k + 1);
+            return;
         }
-    }
-
-    // Nichrome mode: every row from the right, after a lead-in call that is written but
-    // not counted; progress after every row.
-    void NichromeScan(const PictureGeometry& g) {
-        const ScanOrder order = NichromeScanOrder();
-        const double leadInX = NichromeLeadInX(g);
-        for (int k = 0; k < g.h; ++k) {
-            const int row = PictureRow(order, k, g.h);
-            const double y = NichromeY(g, k);
-            GetPixel(leadInX, y, kNichromeLeadInValue);
-            for (int c = g.w - 1; c >= 0; --c) {
-                if (GetPixel(NichromeX(g, c), y, Value(c, row))) ++points_;
+        const ScanOrder order = ScanOrderFor(zero_);
+        for (int k = kFrom; k < kTo; ++k) {
+            const int row = PictureRow(order, k, g_.h);
+            const double y = RowY(zero_, g_, k);
+            const bool leftToRight = RowRunsLeftToRight(order, k);
+            for (int i = 0; i < g_.w; ++i) {
+                const int c = leftToRight ? i : g_.w - 1 - i;
+                if (GetPixel(ColumnX(zero_, g_, c), y, Value(c, row))) ++points_;
             }
-            Progress(k + 1);
+            pacer.RowDone(k);
         }
     }
 
     // One rapid move, the script's LASER_CUT line, then four feed moves per pass. The
     // feed rate is converted anew for every move that takes it.
-    void ContourCut(const GcodeJob& job, const PictureGeometry& g, const std::string& laserCut) {
+    void ContourCut(const GcodeJob& job, const std::string& laserCut, GcodeLineWriter& out,
+                    ScanPacer& pacer) {
+        out_ = &out;
+        pacer_ = &pacer;
         std::int32_t passes = StrToInt(job.passes);
-        const ContourMoves moves = ContourMovesFor(job.zeroPoint, g);
+        const ContourMoves moves = ContourMovesFor(job.zeroPoint, g_);
         args_[0] = moves.rapidX;
         args_[1] = moves.rapidY;
         args_[2] = moves.rapidTakesFeed ? StrToInt(job.feedRate) : 0;
         Call("RAPID_MOVE");
-        out_.WriteLine(laserCut);
+        out.WriteLine(laserCut);
         while (passes > 0) {
             for (const auto& target : moves.feedTargets) {
                 args_[0] = target[0];
@@ -141,54 +166,347 @@ private:
     }
 
     // Runs the procedure with the arguments set, writes a non-empty result, and gives
-    // the window its turn when it is due.
+    // the pacer its turn.
     bool Call(std::string_view procedure) {
         const std::string_view text = host_.Run(procedure, args_);
         const bool written = !text.empty();
-        if (written) out_.WriteLine(text);
-        ticker_.Tick();
+        if (written) out_->WriteLine(text);
+        pacer_->Tick();
         return written;
     }
 
-    void Progress(int rowsDone) {
-        if (!observer_.ProgressChanged(rowsDone)) throw GenerationCancelled();
-    }
-
     ScriptHost& host_;
-    GcodeOutputFile& out_;
-    TQuickPixels& pixels_;
-    GenerationObserver& observer_;
-    KeepAliveTicker& ticker_;
+    const TQuickPixels& pixels_;
+    const PictureGeometry& g_;
+    const ZeroPoint zero_;
     const bool sixteenBit_;
+    const bool nichrome_;
+    GcodeLineWriter* out_ = nullptr;
+    ScanPacer* pacer_ = nullptr;
     std::array<ScriptArg, 3> args_{std::int32_t{0}, std::int32_t{0}, std::int32_t{0}};
     std::int64_t points_ = 0;
 };
 
-// Writes the program into the file and names it; returns the point count.
-std::int64_t WriteProgram(const GcodeJob& job, const PictureGeometry& g,
-                          const PostprocessorSettings& settings,
-                          const std::filesystem::path& target, TQuickPixels& pixels,
-                          ScriptHost& host, GenerationObserver& observer, const TClock& clock) {
+// The calling thread's pacer: the window's turn, and the progress after every second
+// row (every row in nichrome mode) counting the rows that workers have done too.
+class ObserverPacer final : public ScanPacer {
+public:
+    ObserverPacer(GenerationObserver& observer, KeepAliveTicker& ticker, bool nichrome)
+        : observer_(observer), ticker_(ticker), nichrome_(nichrome) {}
+
+    // Rows done elsewhere, added to the progress while they count.
+    void SetOtherRows(std::function<int()> rows) { otherRows_ = std::move(rows); }
+
+    void Tick() override { ticker_.Tick(); }
+    void RowDone(int k) override {
+        if (nichrome_ || (k + 1) % 2 == 0) Progress(k + 1 + (otherRows_ ? otherRows_() : 0));
+    }
+    void Progress(int rowsDone) {
+        if (!observer_.ProgressChanged(rowsDone)) throw GenerationCancelled();
+    }
+    // The first rows are done: reported as RowDone would have reported them.
+    void RowsFinal(int rows) {
+        if (!nichrome_) rows -= rows % 2;
+        if (rows > 0) Progress(rows);
+    }
+
+private:
+    GenerationObserver& observer_;
+    KeepAliveTicker& ticker_;
+    const bool nichrome_;
+    std::function<int()> otherRows_;
+};
+
+// What a module is given before its scan, in the order the generation gives it: the
+// parameter statements and the script, the declared values, then (except in nichrome
+// mode) MARKER and StartNC.
+struct ModuleSetup {
+    std::vector<std::string> statements;
+    std::string script;
+    std::string marker;
+    bool nichrome = false;
+};
+
+void LoadModule(ScriptHost& host, const ModuleSetup& setup) {
+    host.SetLanguage("VBScript");
+    for (const std::string& statement : setup.statements) host.AddCode(statement);
+    host.AddCode(setup.script);
+}
+
+// The module's StartNC, after MARKER where it is added.
+std::string StartScan(ScriptHost& host, const ModuleSetup& setup) {
+    if (!setup.nichrome) host.AddCode(setup.marker);
+    return host.Eval("StartNC");
+}
+
+// The scan rows of each share: share i runs from Bound(i) to Bound(i + 1) - 1.
+class Shares {
+public:
+    Shares(int rows, int count) : rows_(rows), count_(count) {}
+    int Count() const { return count_; }
+    int Bound(int i) const {
+        return static_cast<int>(static_cast<std::int64_t>(rows_) * i / count_);
+    }
+
+private:
+    int rows_;
+    int count_;
+};
+
+// A share of the scan run on a thread of its own, in a module of its own. The module
+// is set up as the first one was, then runs the last row of the share before (its
+// output dropped) so that its state can be compared with the state the first module
+// reaches there; then it runs its own rows into a chunk file.
+class Worker {
+public:
+    Worker(std::unique_ptr<ScriptHost> host, const std::filesystem::path& target)
+        : host_(std::move(host)), out_(target) {}
+    ~Worker() { Stop(); }
+
+    void Start(const ModuleSetup& setup, const TQuickPixels& pixels, const PictureGeometry& g,
+               ZeroPoint zero, const PostprocessorSettings& settings, int from, int to) {
+        thread_ = std::thread([=, this, &setup, &pixels, &g, &settings] {
+            Run(setup, pixels, g, zero, settings, from, to);
+            {
+                const std::lock_guard lock(doneMutex_);
+                done_ = true;
+            }
+            doneSignal_.notify_all();
+        });
+    }
+
+    // Ends the work at once: the module is interrupted and the thread joined.
+    void Stop() noexcept {
+        stop_.store(true);
+        host_->Interrupt();
+        Join();
+    }
+    // Waits up to `timeout` for the worker to end; true when it has.
+    bool WaitFor(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(doneMutex_);
+        return doneSignal_.wait_for(lock, timeout, [this] { return done_; });
+    }
+    void Join() noexcept {
+        if (thread_.joinable()) thread_.join();
+    }
+
+    int RowsDone() const { return rowsDone_.load(std::memory_order_relaxed); }
+    // After Join: whether the share's output holds the calls from the state `truth`
+    // (the state of the module that ran the rows before).
+    bool StartsFrom(const std::optional<std::string>& truth) const {
+        return ready_ && truth && replayState_ == truth;
+    }
+    const std::exception_ptr& Error() const { return error_; }
+    std::int64_t Points() const { return points_; }
+    GcodeChunkFile& Output() { return out_; }
+    ScriptHost& Host() { return *host_; }
+
+private:
+    class Counter final : public ScanPacer {
+    public:
+        Counter(std::atomic<int>& rows, int from) : rows_(rows), from_(from) {}
+        void RowDone(int k) override { rows_.store(k + 1 - from_, std::memory_order_relaxed); }
+
+    private:
+        std::atomic<int>& rows_;
+        int from_;
+    };
+
+    void Run(const ModuleSetup& setup, const TQuickPixels& pixels, const PictureGeometry& g,
+             ZeroPoint zero, const PostprocessorSettings& settings, int from, int to) {
+        // A setup or replay that fails leaves the share to be run again by the module
+        // before, which then meets (or not) what the whole job meets there.
+        try {
+            LoadModule(*host_, setup);
+            if (stop_.load()) return;
+            EvaluatePostprocessorSettings(*host_);
+            StartScan(*host_, setup);
+            if (stop_.load()) return;
+            DiscardedLines dropped;
+            ScanPacer quiet;
+            RowScan(*host_, pixels, g, zero, settings).Rows(from - 1, from, dropped, quiet);
+            replayState_ = host_->StateImage();
+            // A state that cannot be compared is never taken: the rows would be run again.
+            if (!replayState_ || stop_.load()) return;
+            ready_ = true;
+        } catch (...) {
+            return;
+        }
+        try {
+            Counter counter(rowsDone_, from);
+            RowScan scan(*host_, pixels, g, zero, settings);
+            scan.Rows(from, to, out_, counter);
+            points_ = scan.Points();
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+    }
+
+    std::unique_ptr<ScriptHost> host_;
+    GcodeChunkFile out_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> rowsDone_{0};
+    std::mutex doneMutex_;
+    std::condition_variable doneSignal_;
+    bool done_ = false;
+    // Written by the thread, read after Join.
+    bool ready_ = false;
+    std::optional<std::string> replayState_;
+    std::exception_ptr error_;
+    std::int64_t points_ = 0;
+};
+
+// The workers of one generation; however the generation ends, they are stopped and
+// joined before the module and the pictures they use go.
+class WorkerGroup {
+public:
+    ~WorkerGroup() {
+        for (auto& worker : workers_) worker->Stop();
+    }
+    std::vector<std::unique_ptr<Worker>>& Workers() { return workers_; }
+    int RowsDone() const {
+        int rows = 0;
+        for (const auto& worker : workers_) rows += worker->RowsDone();
+        return rows;
+    }
+
+private:
+    std::vector<std::unique_ptr<Worker>> workers_;
+};
+
+struct ScanContext {
+    const GcodeJob& job;
+    const PictureGeometry& g;
+    const PostprocessorSettings& settings;
+    const ModuleSetup& setup;
+    const TQuickPixels& pixels;
+    GenerationObserver& observer;
+    KeepAliveTicker& ticker;
+};
+
+// How many shares the scan is split into: one per job, each of at least
+// minPixelsPerJob pixels and one row; 1 when the host cannot have workers.
+int ShareCount(const GenerationOptions& options, const PictureGeometry& g, ScriptHost& host) {
+    if (options.jobs <= 1 || g.h < 2) return 1;
+    const std::int64_t pixels = static_cast<std::int64_t>(g.w) * g.h;
+    const std::int64_t byPixels = pixels / std::max<std::int64_t>(options.minPixelsPerJob, 1);
+    const std::int64_t count = std::min<std::int64_t>({options.jobs, g.h, byPixels});
+    if (count <= 1) return 1;
+    // A module whose state cannot be compared (a global holding an object, the clock
+    // read) would have every share run again: it runs alone from the start.
+    if (!host.StateImage()) return 1;
+    return static_cast<int>(count);
+}
+
+// The scan split into shares, the first on this thread in `host`, the others on
+// workers. When all are done, share i is taken as its worker wrote it if the worker's
+// state after its replay equals the state of the module that ran share i - 1 at its
+// end: the same state and the same calls give the same output. Otherwise share i is run
+// again by that module, so the program is always the one a single module writes. An
+// error in a worker's share is raised only once that share is taken, so it is the
+// error the single module meets. Returns the host that ran the last row (for the
+// contour cut and EndNC).
+ScriptHost& ScanInShares(const ScanContext& c, int wanted, ScriptHost& host, GcodeOutputFile& out,
+                         WorkerGroup& group, GenerationResult& result) {
+    auto& workers = group.Workers();
+    for (int i = 1; i < wanted; ++i) {
+        std::unique_ptr<ScriptHost> worker = host.NewWorker();
+        if (!worker) break;
+        workers.push_back(std::make_unique<Worker>(std::move(worker), out.Target()));
+    }
+    const Shares shares(c.g.h, static_cast<int>(workers.size()) + 1);
+    for (std::size_t i = 0; i < workers.size(); ++i) {
+        const int share = static_cast<int>(i) + 1;
+        workers[i]->Start(c.setup, c.pixels, c.g, c.job.zeroPoint, c.settings, shares.Bound(share),
+                          shares.Bound(share + 1));
+    }
+    const int firstEnd = shares.Bound(1);
+    ObserverPacer pacer(c.observer, c.ticker, c.settings.Nichrome());
+    pacer.SetOtherRows([&group] { return group.RowsDone(); });
+    RowScan first(host, c.pixels, c.g, c.job.zeroPoint, c.settings);
+    first.Rows(0, firstEnd, out, pacer);
+    std::int64_t points = first.Points();
+
+    // The window stays alive and the progress moves while the workers finish.
+    int shown = -1;
+    for (auto& worker : workers) {
+        while (!worker->WaitFor(std::chrono::milliseconds(kKeepAliveIntervalMs))) {
+            if (!c.observer.KeepAlive()) throw GenerationCancelled();
+            const int rows = firstEnd + group.RowsDone();
+            if (rows != shown) pacer.Progress(shown = rows);
+        }
+        worker->Join();
+    }
+
+    // The shares in order: taken, or run again from the state before them; the
+    // progress counts from here the rows whose output is final.
+    pacer.SetOtherRows(nullptr);
+    ScriptHost* truth = &host;
+    for (std::size_t i = 0; i < workers.size(); ++i) {
+        Worker& worker = *workers[i];
+        const int share = static_cast<int>(i) + 1;
+        if (worker.StartsFrom(truth->StateImage())) {
+            if (worker.Error()) std::rethrow_exception(worker.Error());
+            out.Append(worker.Output());
+            points += worker.Points();
+            truth = &worker.Host();
+            pacer.RowsFinal(shares.Bound(share + 1));
+        } else {
+            RowScan again(*truth, c.pixels, c.g, c.job.zeroPoint, c.settings);
+            again.Rows(shares.Bound(share), shares.Bound(share + 1), out, pacer);
+            points += again.Points();
+            ++result.sharesRunAgain;
+        }
+        worker.Output().Clear();
+    }
+    result.pointCount = points;
+    result.shares = static_cast<int>(workers.size()) + 1;
+    return *truth;
+}
+
+// Writes the program into the file and names it; sets the point count and how the
+// scan ran.
+void WriteProgram(const GcodeJob& job, const PictureGeometry& g,
+                  const PostprocessorSettings& settings, const ModuleSetup& setup,
+                  const std::filesystem::path& target, TQuickPixels& pixels, ScriptHost& host,
+                  GenerationObserver& observer, const TClock& clock,
+                  const GenerationOptions& options, GenerationResult& result) {
     GcodeOutputFile out(target);
     ProgressScope progress(observer, g.h - 1);
     KeepAliveTicker ticker(observer, clock);
-    Scan scan(host, out, pixels, observer, ticker, settings.SixteenBit());
-    if (settings.Nichrome()) {
-        out.WriteLine(host.Eval("StartNC"));
-        scan.NichromeScan(g);
-    } else {
-        host.AddCode(MarkerStatement(job.zeroPoint, g));
-        out.WriteLine(host.Eval("StartNC"));
-        scan.ZeroPointScan(job.zeroPoint, g);
-        if (job.contourCut) scan.ContourCut(job, g, settings.laserCut);
+    out.WriteLine(StartScan(host, setup));
+    const int shares = ShareCount(options, g, host);
+    ObserverPacer pacer(observer, ticker, settings.Nichrome());
+    if (shares == 1) {
+        RowScan first(host, pixels, g, job.zeroPoint, settings);
+        first.Rows(0, g.h, out, pacer);
+        if (!settings.Nichrome() && job.contourCut)
+            first.ContourCut(job, settings.laserCut, out, pacer);
+        progress.Finish();
+        out.WriteLine(host.Eval("EndNC"));
+        out.Commit();
+        result.pointCount = first.Points();
+        return;
     }
+    // The workers (and their modules) outlive the scan: the module that ran the last
+    // row writes the contour cut and EndNC.
+    WorkerGroup group;
+    const ScanContext context{job, g, settings, setup, pixels, observer, ticker};
+    ScriptHost& last = ScanInShares(context, shares, host, out, group, result);
+    if (!settings.Nichrome() && job.contourCut)
+        RowScan(last, pixels, g, job.zeroPoint, settings)
+            .ContourCut(job, settings.laserCut, out, pacer);
     progress.Finish();
-    out.WriteLine(host.Eval("EndNC"));
+    out.WriteLine(last.Eval("EndNC"));
     out.Commit();
-    return scan.Points();
 }
-
 }  // namespace
+
+int DefaultGenerationJobs() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxGenerationJobs)));
+}
 
 std::vector<std::string> ParameterStatements(const GcodeJob& job, int width, int height) {
     // The integers go in their decimal form: a field's text becomes script code, so
@@ -228,11 +546,13 @@ PostprocessorSettings EvaluatePostprocessorSettings(ScriptHost& host) {
 
 GenerationResult GenerateGcode(const GcodeJob& job, const std::filesystem::path& script,
                                GenerationPictures pictures, ScriptHost& host,
-                               GenerationObserver& observer, const TClock& clock) {
+                               GenerationObserver& observer, const TClock& clock,
+                               const GenerationOptions& options) {
     GenerationResult result;
     try {
         int w = 0;
         int h = 0;
+        ModuleSetup setup;
         // The file is rewritten only once the script has loaded without an error.
         LoadPostprocessorFile(script, [&](const std::string& text) {
             if (&pictures.source != &pictures.work) pictures.source = pictures.work;
@@ -241,23 +561,23 @@ GenerationResult GenerateGcode(const GcodeJob& job, const std::filesystem::path&
             w = pictures.source.Width();
             h = pictures.source.Height();
             StrToFloat(job.dotSize);
-            const std::vector<std::string> statements = ParameterStatements(job, w, h);
-
-            host.SetLanguage("VBScript");
-            for (const std::string& statement : statements) host.AddCode(statement);
-            host.AddCode(text);
+            setup.statements = ParameterStatements(job, w, h);
+            setup.script = text;
+            LoadModule(host, setup);
         });
         const PictureGeometry g(w, h, StrToFloat(job.dotSize));
         result.settings = EvaluatePostprocessorSettings(host);
         CheckFileExtension(result.settings.fileExtension);
+        setup.nichrome = result.settings.Nichrome();
+        setup.marker = MarkerStatement(job.zeroPoint, g);
 
         const std::optional<std::filesystem::path> target =
             observer.ChooseOutputFile(result.settings);
         if (!target) return result;
 
         const std::uint64_t start = clock.TickCount();
-        result.pointCount = WriteProgram(job, g, result.settings, *target, pictures.sourcePixels,
-                                         host, observer, clock);
+        WriteProgram(job, g, result.settings, setup, *target, pictures.sourcePixels, host, observer,
+                     clock, options, result);
         const std::uint64_t elapsed = clock.TickCount() - start;
 
         result.outcome = GenerationOutcome::Written;

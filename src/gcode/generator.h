@@ -13,7 +13,8 @@
 //      COLOR_MODE, LASER_CUT, NIHROM_MODE;
 //   6. asks the observer for the output file (the window's save dialog);
 //   7. writes StartNC, one GetPixel result per pixel in scan order, the contour cut if
-//      asked for, and EndNC (after MARKER is added, except in nichrome mode);
+//      asked for, and EndNC (after MARKER is added, except in nichrome mode), the
+//      scan's rows shared among threads when the options allow;
 //   8. gives the file its name and returns the summary figures.
 //
 // Errors (conversions, files, the script's own) propagate with their messages; the
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/settings.h"
 #include "gcode/job.h"
 #include "gcode/script_host.h"
 #include "gcode/summary.h"
@@ -102,7 +104,23 @@ struct GenerationResult {
     std::int64_t pointCount = 0;  // non-empty GetPixel results (lead-ins not counted)
     // The summary's figures; its points are pointCount - h + 1.
     GenerationSummary summary;
+    // How the scan ran: the shares its rows were split into (1: on one thread), and
+    // how many of them were run again by the module before them.
+    int shares = 1;
+    int sharesRunAgain = 0;
 };
+
+// How a generation may use the machine.
+struct GenerationOptions {
+    // The threads the scan may run on; 1 runs it on the calling thread alone.
+    int jobs = 1;
+    // The fewest pixels worth a thread of their own.
+    std::int64_t minPixelsPerJob = std::int64_t{1} << 16;
+};
+
+// As many threads as the machine has cores (at least one, at most
+// kMaxGenerationJobs).
+int DefaultGenerationJobs();
 
 // The eight statements that give the script the job's parameters, in their order:
 // "Feedrate =300", "Burn_time =1", "Image_Width =590", "Image_Height =465",
@@ -119,8 +137,17 @@ void CheckFileExtension(std::string_view extension);
 // Evaluates the post-processor's declared values in the order the generation does.
 PostprocessorSettings EvaluatePostprocessorSettings(ScriptHost& host);
 
+// With several jobs the scan's rows are shared among threads, each with a module of
+// its own from host.NewWorker(), set up as the first one; every share's output is
+// checked to be what one module running the whole scan writes (the module's state
+// where the share begins is compared), and a share that cannot be shown so is run
+// again by the module before it. The program is the same byte for byte however many
+// jobs run; a post-processor whose state cannot be compared (a global holding an
+// object, the clock read) runs on one thread. Cancel reaches every thread; a script's
+// error is the one the single module meets first.
 GenerationResult GenerateGcode(const GcodeJob& job, const std::filesystem::path& script,
                                GenerationPictures pictures, ScriptHost& host,
-                               GenerationObserver& observer, const TClock& clock);
+                               GenerationObserver& observer, const TClock& clock,
+                               const GenerationOptions& options = {});
 
 }  // namespace pyrolux

@@ -1,7 +1,10 @@
 #include "gcode/output_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -53,40 +56,32 @@ void CheckOutputFile(const std::filesystem::path& target) {
         CannotCreate(target, std::make_error_code(std::errc::permission_denied));
 }
 
-GcodeOutputFile::GcodeOutputFile(const std::filesystem::path& target)
-    : file_(CreateFile(target)), buffer_(new char[kBufferSize]) {}
+LineBuffer::LineBuffer() : buffer_(new char[kSize]) {}
+
+void LineBuffer::Put(std::string_view bytes) {
+    if (bytes.empty()) return;
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+GcodeOutputFile::GcodeOutputFile(const std::filesystem::path& target) : file_(CreateFile(target)) {}
 
 GcodeOutputFile::~GcodeOutputFile() = default;
 
-void GcodeOutputFile::WriteLine(std::string_view text) {
-    constexpr std::string_view kLineEnd = "\r\n";
-    if (used_ + text.size() + kLineEnd.size() > kBufferSize) {
-        Flush();
-        // A line longer than the buffer goes to the file directly.
-        if (text.size() + kLineEnd.size() > kBufferSize) {
-            try {
-                file_.Write(text);
-            } catch (const std::system_error& e) {
-                WriteFailed(e);
-            }
-            text = {};
-        }
-    }
-    if (!text.empty()) {
-        std::memcpy(buffer_.get() + used_, text.data(), text.size());
-        used_ += text.size();
-    }
-    std::memcpy(buffer_.get() + used_, kLineEnd.data(), kLineEnd.size());
-    used_ += kLineEnd.size();
-}
-
-void GcodeOutputFile::Flush() {
+void GcodeOutputFile::Write(std::string_view bytes) {
     try {
-        file_.Write(std::string_view(buffer_.get(), used_));
+        file_.Write(bytes);
     } catch (const std::system_error& e) {
         WriteFailed(e);
     }
-    used_ = 0;
+}
+
+void GcodeOutputFile::WriteLine(std::string_view text) {
+    buffer_.WriteLine(text, [this](std::string_view bytes) { Write(bytes); });
+}
+
+void GcodeOutputFile::Flush() {
+    buffer_.Flush([this](std::string_view bytes) { Write(bytes); });
 }
 
 void GcodeOutputFile::Commit() {
@@ -101,6 +96,75 @@ void GcodeOutputFile::Commit() {
 void GcodeOutputFile::WriteFailed(const std::system_error& e) const {
     throw Error("Cannot write file \"" + Target().string() + "\". " +
                 Capitalised(e.code().message()));
+}
+
+GcodeChunkFile::GcodeChunkFile(const std::filesystem::path& target) : target_(target) {
+    const std::filesystem::path resolved = ReplacementTarget(target);
+    const std::filesystem::path folder = resolved.has_parent_path() ? resolved.parent_path() : ".";
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ >= 0) return;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Failed(errno);
+    std::string name = (folder / ".pyrolux-chunk-XXXXXX").string();
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) Failed(errno);
+    ::unlink(name.c_str());
+}
+
+GcodeChunkFile::~GcodeChunkFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void GcodeChunkFile::Failed(int error) const {
+    throw Error("Cannot write file \"" + target_.string() + "\". " +
+                Capitalised(std::error_code(error, std::generic_category()).message()));
+}
+
+void GcodeChunkFile::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(size_));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Failed(errno);
+        }
+        size_ += static_cast<std::size_t>(n);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void GcodeChunkFile::WriteLine(std::string_view text) {
+    buffer_.WriteLine(text, [this](std::string_view bytes) { Write(bytes); });
+}
+
+void GcodeChunkFile::Flush() {
+    buffer_.Flush([this](std::string_view bytes) { Write(bytes); });
+}
+
+void GcodeChunkFile::Clear() {
+    Flush();
+    size_ = 0;
+    if (::ftruncate(fd_, 0) != 0) Failed(errno);
+}
+
+template <typename Sink>
+void GcodeChunkFile::ReadBack(Sink&& sink) {
+    Flush();
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    std::unique_ptr<char[]> block(new char[kBlock]);
+    std::size_t offset = 0;
+    while (offset < size_) {
+        const std::size_t want = std::min(kBlock, size_ - offset);
+        const ssize_t n = ::pread(fd_, block.get(), want, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Failed(errno);
+        if (n == 0) Failed(EIO);
+        sink(std::string_view(block.get(), static_cast<std::size_t>(n)));
+        offset += static_cast<std::size_t>(n);
+    }
+}
+
+void GcodeOutputFile::Append(GcodeChunkFile& chunk) {
+    Flush();
+    chunk.ReadBack([this](std::string_view bytes) { Write(bytes); });
 }
 
 }  // namespace pyrolux

@@ -29,7 +29,54 @@ namespace pyrolux {
 // refuse it before its job starts.
 void CheckOutputFile(const std::filesystem::path& target);
 
-class GcodeOutputFile {
+// Where the lines of a scan go: the output file, a chunk of it, or nowhere.
+class GcodeLineWriter {
+public:
+    virtual ~GcodeLineWriter() = default;
+    // Writes the text and CR LF. A text holding line breaks is written as it is.
+    virtual void WriteLine(std::string_view text) = 0;
+};
+
+// A writer that drops what it is given.
+class DiscardedLines final : public GcodeLineWriter {
+public:
+    void WriteLine(std::string_view) override {}
+};
+
+// Collects lines in a fixed buffer and hands it to a sink whenever it fills.
+class LineBuffer {
+public:
+    LineBuffer();
+    template <typename Sink>
+    void WriteLine(std::string_view text, Sink&& sink) {
+        constexpr std::string_view kLineEnd = "\r\n";
+        if (used_ + text.size() + kLineEnd.size() > kSize) {
+            Flush(sink);
+            // A line longer than the buffer goes to the sink directly.
+            if (text.size() + kLineEnd.size() > kSize) {
+                sink(text);
+                text = {};
+            }
+        }
+        Put(text);
+        Put(kLineEnd);
+    }
+    template <typename Sink>
+    void Flush(Sink&& sink) {
+        if (used_ > 0) sink(std::string_view(buffer_.get(), used_));
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kSize = 1 << 16;
+    void Put(std::string_view bytes);
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+};
+
+class GcodeChunkFile;
+
+class GcodeOutputFile final : public GcodeLineWriter {
 public:
     // Creates the temporary file; raises "Cannot create file "<path>". <reason>" (for a
     // write-protected file of that name: "Permission denied").
@@ -37,7 +84,10 @@ public:
     ~GcodeOutputFile();
 
     // Writes the text and CR LF. A text holding line breaks is written as it is.
-    void WriteLine(std::string_view text);
+    void WriteLine(std::string_view text) override;
+
+    // Writes what the chunk holds, as it stands.
+    void Append(GcodeChunkFile& chunk);
 
     // Writes what is buffered and gives the file its name. Raises "Cannot write file
     // "<path>". <reason>" when the disk refuses.
@@ -46,14 +96,43 @@ public:
     const std::filesystem::path& Target() const { return file_.Target(); }
 
 private:
-    static constexpr std::size_t kBufferSize = 1 << 16;
-
+    void Write(std::string_view bytes);
     void Flush();
     [[noreturn]] void WriteFailed(const std::system_error& e) const;
 
     TPendingFile file_;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t used_ = 0;
+    LineBuffer buffer_;
+};
+
+// A part of a program written by another thread, to be appended to the output file in
+// its place: an unnamed file in the output's folder (the disk that must hold the
+// program anyway; never memory), gone when the object goes or the process ends. Where
+// the file system makes no unnamed files, a hidden file is created and removed at once.
+// Failures raise "Cannot write file "<target>". <reason>", naming the program.
+class GcodeChunkFile final : public GcodeLineWriter {
+public:
+    explicit GcodeChunkFile(const std::filesystem::path& target);
+    ~GcodeChunkFile() override;
+    GcodeChunkFile(const GcodeChunkFile&) = delete;
+    GcodeChunkFile& operator=(const GcodeChunkFile&) = delete;
+
+    void WriteLine(std::string_view text) override;
+    // Drops what was written, to write the chunk anew.
+    void Clear();
+
+private:
+    friend class GcodeOutputFile;
+    // Writes out what is buffered, then hands the content to `sink` block by block.
+    template <typename Sink>
+    void ReadBack(Sink&& sink);
+    void Write(std::string_view bytes);
+    void Flush();
+    [[noreturn]] void Failed(int error) const;
+
+    std::filesystem::path target_;
+    int fd_ = -1;
+    std::size_t size_ = 0;
+    LineBuffer buffer_;
 };
 
 }  // namespace pyrolux

@@ -1,6 +1,8 @@
 #include "gcode/script_host.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 // An interrupt is the user's cancel reaching into a running script: it leaves the host
 // as GenerationCancelled, on which the generator ends the job like on any other cancel.
@@ -40,6 +42,12 @@ std::string_view ScriptControlHost::Run(std::string_view procedure,
     } catch (const vbs::ScriptInterrupted&) {
         throw GenerationCancelled();
     }
+}
+
+std::unique_ptr<ScriptHost> ScriptControlHost::NewWorker() {
+    auto control = std::make_unique<vbs::ScriptControl>();
+    control->SetMemoryLimit(control_.MemoryLimit());
+    return std::make_unique<ScriptControlHost>(std::move(control));
 }
 
 }  // namespace pyrolux

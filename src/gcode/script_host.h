@@ -9,9 +9,12 @@
 // GenerationCancelled.
 
 #include <exception>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "vbscript/script_control.h"
 
@@ -43,21 +46,42 @@ public:
     virtual std::string Eval(std::string_view expression) = 0;
     // Calls a procedure and returns its result as text, valid until the next call.
     virtual std::string_view Run(std::string_view procedure, std::span<const ScriptArg> args) = 0;
+
+    // For a generation on several threads. A new host with nothing loaded, of the
+    // same kind and limits, that another thread may use while this one runs; nothing
+    // when this host cannot have such workers (the generation then runs on one thread).
+    virtual std::unique_ptr<ScriptHost> NewWorker() { return nullptr; }
+    // The state of the loaded module as bytes, equal for two hosts exactly when their
+    // calls give the same results from then on; nothing when that cannot be told.
+    virtual std::optional<std::string> StateImage() { return std::nullopt; }
+    // Stops what the host runs (from any thread): the running or next operation ends
+    // with GenerationCancelled.
+    virtual void Interrupt() noexcept {}
 };
 
 // The program's VBScript engine as the script host.
 class ScriptControlHost final : public ScriptHost {
 public:
     explicit ScriptControlHost(vbs::ScriptControl& control) : control_(control) {}
+    // A host with a control of its own.
+    explicit ScriptControlHost(std::unique_ptr<vbs::ScriptControl> owned)
+        : owned_(std::move(owned)), control_(*owned_) {}
 
     void SetLanguage(std::string_view language) override;
     void AddCode(std::string_view code) override;
     std::string Eval(std::string_view expression) override;
     std::string_view Run(std::string_view procedure, std::span<const ScriptArg> args) override;
+    // A worker has the memory limit of this host and no host hook: the hook serves
+    // the thread that set it (the window's events), and a worker is stopped through
+    // Interrupt.
+    std::unique_ptr<ScriptHost> NewWorker() override;
+    std::optional<std::string> StateImage() override { return control_.StateImage(); }
+    void Interrupt() noexcept override { control_.RequestInterrupt(); }
 
     vbs::ScriptControl& Control() { return control_; }
 
 private:
+    std::unique_ptr<vbs::ScriptControl> owned_;
     vbs::ScriptControl& control_;
 };
 

@@ -9,6 +9,7 @@
 #include "vbscript/compiler.h"
 #include "vbscript/convert.h"
 #include "vbscript/errors.h"
+#include "vbscript/objects.h"
 #include "vbscript/parser.h"
 #include "vbscript/text/cp1251.h"
 #include "vbscript/vm.h"
@@ -27,6 +28,69 @@ std::string SourceOf(const VbError& e) {
     return IsCompileError(e.number) ? "Microsoft VBScript compilation error"
                                     : "Microsoft VBScript runtime error";
 }
+
+// Writes a module's state as bytes for StateImage: every item with its length or
+// its type first, so that two different states never give the same bytes.
+class StateWriter {
+public:
+    // False once the state cannot be told from values.
+    bool Ok() const { return ok_; }
+    std::string Take() { return std::move(out_); }
+
+    template <typename T>
+    void Raw(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (!Room(sizeof v)) return;
+        out_.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    void Text(std::string_view text) {
+        Raw(static_cast<std::uint64_t>(text.size()));
+        if (Room(text.size())) out_.append(text);
+    }
+    void Put(const Value& value) {
+        const Value& v = value.Deref();
+        Raw(static_cast<std::uint16_t>(v.type()));
+        switch (v.type()) {
+            case Type::Empty:
+            case Type::Null:
+            case Type::Error: break;
+            case Type::Integer:
+            case Type::Long:
+            case Type::Currency:
+            case Type::Boolean:
+            case Type::Byte: Raw(v.Int()); break;
+            // Bit for bit: -0 and 0 are written differently by some conversions.
+            case Type::Double:
+            case Type::Date: Raw(v.Dbl()); break;
+            case Type::Single: Raw(v.Sng()); break;
+            case Type::String: Text(v.StrView()); break;
+            case Type::Array: PutArray(*v.Arr()); break;
+            case Type::Object:
+                // Nothing is a value; an object has an identity and a state of its own.
+                if (v.Obj() != nullptr) ok_ = false;
+                break;
+            default: ok_ = false; break;
+        }
+    }
+
+private:
+    void PutArray(const ArrayObj& a) {
+        Raw(static_cast<std::uint64_t>(a.upper.size()));
+        for (std::int32_t bound : a.upper) Raw(bound);
+        Raw(a.fixed);
+        for (const Value& element : a.data) {
+            if (!ok_) return;
+            Put(element);
+        }
+    }
+    bool Room(std::size_t bytes) {
+        if (out_.size() + bytes > ScriptControl::kMaxStateImage) ok_ = false;
+        return ok_;
+    }
+
+    std::string out_;
+    bool ok_ = true;
+};
 
 }  // namespace
 
@@ -196,6 +260,31 @@ void ScriptControl::RequestInterrupt() noexcept {
 
 void ScriptControl::ClearInterrupt() noexcept {
     impl_->interrupt.store(false, std::memory_order_relaxed);
+}
+
+std::optional<std::string> ScriptControl::StateImage() const {
+    if (!impl_->vm) return std::string();
+    const Vm& vm = *impl_->vm;
+    if (vm.readClock) return std::nullopt;
+    StateWriter w;
+    w.Raw(vm.GlobalCount());
+    for (int slot = 0; slot < vm.GlobalCount() && w.Ok(); ++slot) {
+        const Global& g = vm.GlobalAt(slot);
+        w.Text(g.name);
+        w.Raw(g.kind);
+        // Procedures and classes come from the code, the same in both modules.
+        if (g.kind == GlobalKind::Variable || g.kind == GlobalKind::Constant) w.Put(g.value);
+    }
+    w.Raw(vm.rndSeed);
+    w.Raw(vm.lastRnd);
+    const ErrObject& err = vm.Err();
+    w.Raw(err.number);
+    w.Text(err.description);
+    w.Text(err.source);
+    w.Text(err.helpFile);
+    w.Raw(err.helpContext);
+    if (!w.Ok()) return std::nullopt;
+    return w.Take();
 }
 
 std::string ScriptControl::Disassemble(std::string_view procedure) {

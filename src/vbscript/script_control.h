@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -95,6 +96,16 @@ public:
     std::size_t MemoryLimit() const;
     // What the module holds now.
     std::size_t MemoryUsed() const;
+
+    // The state of the module that decides what its code does next, as bytes: the
+    // names, kinds and values of its globals (arrays element by element), the
+    // random-number state and what the Err object holds. Two modules loaded from the
+    // same code whose images are equal give the same results for the same calls from
+    // then on. Nothing when that cannot be told from values: a global holds an object,
+    // the module has read the clock (Now, Date, Time, Timer, Randomize without a
+    // seed), or the image would pass kMaxStateImage bytes.
+    static constexpr std::size_t kMaxStateImage = std::size_t{64} << 20;
+    std::optional<std::string> StateImage() const;
 
     // Asks the running (or the next) script operation to stop with ScriptInterrupted.
     // Safe to call from a signal handler or another thread.

@@ -59,6 +59,8 @@ public:
     int GlobalSlot(std::string_view name);
     int FindGlobal(std::string_view name) const;
     Global& GlobalAt(int slot) { return globals_[slot]; }
+    const Global& GlobalAt(int slot) const { return globals_[slot]; }
+    int GlobalCount() const { return static_cast<int>(globals_.size()); }
     // The id of a member name (case-insensitive), for obj.name.
     int Intern(std::string_view name);
     const std::string& NameOf(int id) const { return names_[id]; }
@@ -85,6 +87,7 @@ public:
     Value EvalText(std::string_view expression);
 
     ErrObject& Err() { return *err_; }
+    const ErrObject& Err() const { return *err_; }
 
     // Work done outside the instructions (a regular expression's search) counted
     // against the budget between host hook calls, so that the host can stop it too.

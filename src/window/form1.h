@@ -415,6 +415,9 @@ public:
     TFormEnvironment Environment;
     TWebLinks WebLinks;
     std::string PreferredEditor;
+    // The threads a generation shares its rows among ("jobs" in the settings file's
+    // "Script" section; one per core unless set).
+    int GenerationJobs = 1;
 
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;

@@ -207,9 +207,11 @@ void TForm1::btn1Click() {
     guard.ShowProgressAfter(kLoadingProgressDelayMs, Text(kLoadingCaption));
     guard.AskBeforeClosing(Text(kCloseQuestion));
     TWindowGeneration generation(Environment.Dialogs, *Form4, guard, english);
+    GenerationOptions options;
+    options.jobs = GenerationJobs;
     const GenerationResult result =
         GenerateGcode(job, script, {Shared.WorkBitmap, Shared.SourceBitmap, *Shared.SourcePixels},
-                      PostprocessorHost(), generation, Environment.Clock);
+                      PostprocessorHost(), generation, Environment.Clock, options);
     guard.Finish();
 
     switch (result.outcome) {

@@ -256,6 +256,7 @@ void TForm1::ReadSettings() {
     N43->setText(QString::fromStdString(WebLinks.Site));
     PreferredEditor = ReadPreferredEditor(ini);
     PostprocessorHost().Control().SetMemoryLimit(MemoryLimitBytes(ReadScriptMemoryLimit(ini)));
+    GenerationJobs = ReadGenerationJobs(ini).value_or(DefaultGenerationJobs());
     Environment.Dialogs.Folders().Load(ini);
 }
 

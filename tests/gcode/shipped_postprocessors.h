@@ -164,7 +164,8 @@ public:
     // Generates the program for the picture and returns its text ("" on failure, with
     // the test failed).
     std::string Generate(const GcodeJob& job, const TBitmap& source,
-                         GenerationResult* result = nullptr) {
+                         GenerationResult* result = nullptr,
+                         const GenerationOptions& options = {}) {
         vbs::ScriptControl control;
         ScriptControlHost host(control);
         TBitmap picture = source;
@@ -173,7 +174,7 @@ public:
         AcceptingObserver observer(output);
         TSteadyClock clock;
         const GenerationResult r =
-            GenerateGcode(job, script_, {picture, picture, pixels}, host, observer, clock);
+            GenerateGcode(job, script_, {picture, picture, pixels}, host, observer, clock, options);
         if (result) *result = r;
         EXPECT_EQ(GenerationOutcome::Written, r.outcome);
         if (r.outcome != GenerationOutcome::Written) return "";
