@@ -2,9 +2,10 @@
 // GRBL post-processor into a file, one script call per pixel. In the same run, the
 // floor: the post-processor's logic ported to plain C++, visiting the pixels in the
 // same order and writing the same program to the same kind of file without any
-// script. Both report pixels per second ("px/s"); the run ends with the two figures,
-// their ratio, and whether the two programs are the same byte for byte (a floor that
-// writes another program is no floor).
+// script. The script runs on one thread and with its rows shared among all cores
+// (--jobs). All report pixels per second ("px/s"); the run ends with the figures,
+// each script run's ratio to the floor, and whether the programs are the same byte for
+// byte (a floor that writes another program is no floor).
 
 #include <benchmark/benchmark.h>
 
@@ -71,8 +72,16 @@ Scratch& Folder() {
     return scratch;
 }
 
-double g_scriptRate = 0;
+double g_serialRate = 0;
+double g_parallelRate = 0;
 double g_floorRate = 0;
+GenerationResult g_parallelResult;
+
+// 0: one job per core.
+int JobsOf(std::int64_t arg) { return arg == 0 ? DefaultGenerationJobs() : static_cast<int>(arg); }
+fs::path ScriptOutput(std::int64_t arg) {
+    return Folder().folder / (arg == 1 ? "serial.nc" : "parallel.nc");
+}
 
 // Whether the two programs are the same, byte for byte: the floor must do the work the
 // script does, no less.
@@ -103,7 +112,7 @@ private:
 void BM_GenerateThroughGrblScript(benchmark::State& state) {
     const fs::path script = Folder().folder / "GRBL Laser.ppc";
     fs::copy_file(kGrbl, script, fs::copy_options::overwrite_existing);
-    const fs::path output = Folder().folder / "script.nc";
+    const fs::path output = ScriptOutput(state.range(0));
     TBitmap picture = DottedPicture();
     TQuickPixels pixels;
     vbs::ScriptControl control;
@@ -111,10 +120,13 @@ void BM_GenerateThroughGrblScript(benchmark::State& state) {
     ToFile observer(output);
     TSteadyClock clock;
     GcodeJob job;
+    GenerationOptions options;
+    options.jobs = JobsOf(state.range(0));
     for (auto _ : state) {
         const GenerationResult result =
-            GenerateGcode(job, script, {picture, picture, pixels}, host, observer, clock);
+            GenerateGcode(job, script, {picture, picture, pixels}, host, observer, clock, options);
         if (result.outcome != GenerationOutcome::Written) state.SkipWithError("not written");
+        if (options.jobs > 1) g_parallelResult = result;
     }
     state.counters["px/s"] =
         benchmark::Counter(kPixels, benchmark::Counter::kIsIterationInvariantRate);
@@ -305,8 +317,10 @@ public:
             if (it == run.counters.end() || run.real_accumulated_time <= 0) continue;
             const double rate =
                 kPixels * static_cast<double>(run.iterations) / run.real_accumulated_time;
-            if (run.benchmark_name().starts_with("BM_GenerateThroughGrblScript"))
-                g_scriptRate = rate;
+            if (run.benchmark_name() == "BM_GenerateThroughGrblScript/1/iterations:1/real_time")
+                g_serialRate = rate;
+            else if (run.benchmark_name().starts_with("BM_GenerateThroughGrblScript"))
+                g_parallelRate = rate;
             if (run.benchmark_name().starts_with("BM_PlainLoopFloor")) g_floorRate = rate;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -315,7 +329,12 @@ public:
 
 }  // namespace
 
-BENCHMARK(BM_GenerateThroughGrblScript)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GenerateThroughGrblScript)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_PlainLoopFloor)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv) {
@@ -323,15 +342,22 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (g_scriptRate > 0 && g_floorRate > 0) {
-        const fs::path script = Folder().folder / "script.nc";
+    if (g_floorRate > 0) {
         const fs::path floor = Folder().folder / "floor.nc";
-        std::printf("\nthrough the GRBL script: %.3g px/s\n", g_scriptRate);
-        std::printf("plain C++ floor:         %.3g px/s\n", g_floorRate);
-        std::printf("script / floor:          %.3f\n", g_scriptRate / g_floorRate);
-        std::printf(
-            "the two programs (%ju bytes) are %s\n", fs::file_size(script),
-            SameBytes(script, floor) ? "the same" : "DIFFERENT: the floor is not comparable");
+        std::printf("\nplain C++ floor:              %.3g px/s\n", g_floorRate);
+        const auto report = [&](const char* what, double rate, const fs::path& program) {
+            if (rate <= 0) return;
+            std::printf("%-29s %.3g px/s, %.3f x the floor, program %s\n", what, rate,
+                        rate / g_floorRate,
+                        SameBytes(program, floor) ? "the same" : "DIFFERENT: not comparable");
+        };
+        report("through the GRBL script:", g_serialRate, ScriptOutput(1));
+        const std::string parallel = "the same, " + std::to_string(DefaultGenerationJobs()) +
+                                     " jobs (" + std::to_string(g_parallelResult.shares) +
+                                     " shares, " + std::to_string(g_parallelResult.sharesRunAgain) +
+                                     " again):";
+        report(parallel.c_str(), g_parallelRate, ScriptOutput(0));
+        std::printf("the programs are %ju bytes\n", fs::file_size(floor));
     }
     return 0;
 }

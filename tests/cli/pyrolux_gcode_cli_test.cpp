@@ -130,6 +130,8 @@ TEST_F(Cli, ABadCommandLineIsExitStatusTwo) {
         {{picture, picture, "-p", "x"}, "more than one picture"},
         {{picture, "-p", "x", "--memory-limit", "0"},
          "--memory-limit must be a whole number of MiB"},
+        {{picture, "-p", "x", "--jobs", "0"}, "--jobs must be from 1 to 256"},
+        {{picture, "-p", "x", "--jobs", "all"}, "--jobs: 'all' is not a valid integer value"},
     };
     for (const Case& c : cases) {
         const Outcome o = RunProgram(c.args);
@@ -313,6 +315,36 @@ TEST_F(Cli, CtrlCStopsTheJobAndLeavesNoFile) {
         EXPECT_NE(std::string::npos, o.err.find("cancelled")) << o.err;
         EXPECT_EQ((std::vector<std::string>{"a.bmp", "endless.ppc"}), work.Names()) << signal;
     }
+}
+
+// A picture large enough to be shared among threads: 800 x 600 dots on a canvas.
+TEST_F(Cli, SharedRowsWriteTheSameProgramAndCtrlCStopsEveryThread) {
+    const auto picture = Picture("a.bmp", 40, 30);
+    const auto grbl = Grbl();
+    const std::vector<std::string> job = {
+        picture.string(), "-p",  grbl.string(), "--canvas", "80,60",
+        "--dot-size",     "0.1", "--filter",    "dots"};
+    std::vector<std::string> serial = job, shared = job;
+    serial.insert(serial.end(), {"-o", (work / "serial.nc").string(), "--jobs", "1"});
+    shared.insert(shared.end(), {"-o", (work / "shared.nc").string(), "--jobs", "5"});
+    ASSERT_EQ(0, RunProgram(serial).status);
+    ASSERT_EQ(0, RunProgram(shared).status);
+    EXPECT_EQ(ReadFile(work / "serial.nc"), ReadFile(work / "shared.nc"));
+
+    // The last rows never end: the signal must reach the thread that runs them.
+    const auto endless = Script("endless.ppc",
+                                "FILE_EXTENSION = \"nc\"\r\n"
+                                "Function GetPixel(x, y, v)\r\n"
+                                "  If y > 50 Then\r\n    Do\r\n    Loop\r\n  End If\r\n"
+                                "End Function\r\n");
+    const pid_t pid = Start({picture.string(), "-p", endless.string(), "--canvas", "80,60",
+                             "--dot-size", "0.1", "--jobs", "4", "-o", (work / "x.nc").string()});
+    EXPECT_TRUE(JobStarted(pid));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(pid, SIGINT);
+    const Outcome o = Wait(pid);
+    EXPECT_EQ(SIGINT, o.signal) << "ends through the signal, status " << o.status;
+    EXPECT_FALSE(std::filesystem::exists(work / "x.nc"));
 }
 
 TEST_F(Cli, TheMemoryLimitEndsAJobInOutOfMemoryWithNoFile) {

@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,6 +33,27 @@ TEST(ScriptMemoryLimit, TakesWholeMebibytesInRangeAndElseTheDefault) {
     std::ofstream(path) << "[Script]\nmemory_mb=lots\n";
     EXPECT_EQ(kDefaultScriptMemoryMiB, ReadScriptMemoryLimit(TIniFile(path)));
     EXPECT_EQ(std::size_t{1} << 30, MemoryLimitBytes(kDefaultScriptMemoryMiB));
+}
+
+TEST(GenerationJobs, TakesAWholeNumberOfThreadsInRangeAndElseNothing) {
+    testing::TempFolder folder;
+    const auto path = folder / "Pyrolux.ini";
+    EXPECT_EQ(std::nullopt, ReadGenerationJobs(TIniFile(path))) << "no key";
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"1", 1},
+        {"4", 4},
+        {"256", 256},
+        {"0", std::nullopt},
+        {"257", std::nullopt},
+        {"-2", std::nullopt},
+        {"2.5", std::nullopt},
+        {"all", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, jobs] : cases) {
+        std::ofstream(path) << "[Script]\njobs=" << text << "\n";
+        EXPECT_EQ(jobs, ReadGenerationJobs(TIniFile(path))) << text;
+    }
 }
 
 TEST(FitWindowPlacement, PutsTheWindowOnAScreenWhateverTheFileHolds) {
