@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -265,14 +266,19 @@ public:
 
     void Start(const ModuleSetup& setup, const TQuickPixels& pixels, const PictureGeometry& g,
                ZeroPoint zero, const PostprocessorSettings& settings, int from, int to) {
-        thread_ = std::thread([=, this, &setup, &pixels, &g, &settings] {
-            Run(setup, pixels, g, zero, settings, from, to);
-            {
-                const std::lock_guard lock(doneMutex_);
-                done_ = true;
-            }
-            doneSignal_.notify_all();
-        });
+        try {
+            thread_ = std::thread([=, this, &setup, &pixels, &g, &settings] {
+                Run(setup, pixels, g, zero, settings, from, to);
+                {
+                    const std::lock_guard lock(doneMutex_);
+                    done_ = true;
+                }
+                doneSignal_.notify_all();
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the share is left to the module before it.
+            done_ = true;
+        }
     }
 
     // Ends the work at once: the module is interrupted and the thread joined.

@@ -34,20 +34,20 @@ double LocalNow(double* secondsToday = nullptr) {
 }
 
 Value Now(Vm& vm, Value*, int) {
-    vm.readClock = true;
+    vm.unrepeatable = true;
     return Value::Date(LocalNow());
 }
 Value Today(Vm& vm, Value*, int) {
-    vm.readClock = true;
+    vm.unrepeatable = true;
     return Value::Date(std::floor(LocalNow()));
 }
 Value TimeNow(Vm& vm, Value*, int) {
-    vm.readClock = true;
+    vm.unrepeatable = true;
     double serial = LocalNow();
     return Value::Date(serial - std::floor(serial));
 }
 Value Timer(Vm& vm, Value*, int) {
-    vm.readClock = true;
+    vm.unrepeatable = true;
     double seconds = 0;
     LocalNow(&seconds);
     return Value::Single(static_cast<float>(seconds));

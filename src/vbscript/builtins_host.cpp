@@ -31,11 +31,13 @@ Value Err(Vm& vm, Value*, int) { return vm.ErrValue(); }
 Value Eval(Vm& vm, Value* a, int) { return vm.EvalText(ToText(a[0])); }
 
 Value Execute(Vm& vm, Value* a, int) {
+    vm.unrepeatable = true;
     vm.ExecuteText(ToText(a[0]), false);
     return Value();
 }
 
 Value ExecuteGlobal(Vm& vm, Value* a, int) {
+    vm.unrepeatable = true;
     vm.ExecuteText(ToText(a[0]), true);
     return Value();
 }

@@ -161,7 +161,7 @@ Value Randomize(Vm& vm, Value* a, int n) {
     if (Given(a, n, 0)) {
         seed = ToDouble(a[0]);
     } else {
-        vm.readClock = true;
+        vm.unrepeatable = true;
         auto now = std::chrono::system_clock::now().time_since_epoch();
         seed = static_cast<double>(
                    std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 86400000) /

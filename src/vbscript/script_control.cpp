@@ -265,7 +265,7 @@ void ScriptControl::ClearInterrupt() noexcept {
 std::optional<std::string> ScriptControl::StateImage() const {
     if (!impl_->vm) return std::string();
     const Vm& vm = *impl_->vm;
-    if (vm.readClock) return std::nullopt;
+    if (vm.unrepeatable) return std::nullopt;
     StateWriter w;
     w.Raw(vm.GlobalCount());
     for (int slot = 0; slot < vm.GlobalCount() && w.Ok(); ++slot) {

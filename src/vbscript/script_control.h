@@ -103,7 +103,8 @@ public:
     // same code whose images are equal give the same results for the same calls from
     // then on. Nothing when that cannot be told from values: a global holds an object,
     // the module has read the clock (Now, Date, Time, Timer, Randomize without a
-    // seed), or the image would pass kMaxStateImage bytes.
+    // seed) or run Execute or ExecuteGlobal, or the image would pass kMaxStateImage
+    // bytes.
     static constexpr std::size_t kMaxStateImage = std::size_t{64} << 20;
     std::optional<std::string> StateImage() const;
 

@@ -129,8 +129,9 @@ public:
     std::uint32_t rndSeed = 0x50000;
     float lastRnd = 0x50000 / 16777216.0f;  // Rnd(0) before any other call
     // Set once the module has read the clock (Now, Date, Time, Timer, Randomize
-    // without a seed): what it does from then on may differ between two runs.
-    bool readClock = false;
+    // without a seed) or compiled code from a text (Execute, ExecuteGlobal): what it
+    // does from then on cannot be told from the values it holds.
+    bool unrepeatable = false;
 
     // Instances alive in this module, so that reference cycles can be broken when the
     // module goes away.

@@ -236,6 +236,8 @@ TEST(ParallelGeneration, ModulesThatCannotBeComparedRunOnOneThread) {
         "Dim Pattern\r\nSet Pattern = New RegExp\r\nFunction GetPixel(x, y, v)\r\n"
         " GetPixel = \"\"\r\nEnd Function\r\n",
         "Randomize\r\nFunction GetPixel(x, y, v)\r\n GetPixel = \"\"\r\nEnd Function\r\n",
+        "ExecuteGlobal \"Function F(): F = 1: End Function\"\r\nFunction GetPixel(x, y, v)\r\n"
+        " GetPixel = F()\r\nEnd Function\r\n",
     };
     const TBitmap picture = BusyPicture(8, 16, 16);
     for (const char* body : kBodies) {
