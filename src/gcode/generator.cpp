@@ -153,6 +153,16 @@ public:
         }
     }
 
+    // Whether every pixel of scan row k gives the script white.
+    bool RowIsBlank(int k) const {
+        const ScanOrder order = nichrome_ ? NichromeScanOrder() : ScanOrderFor(zero_);
+        const int row = PictureRow(order, k, g_.h);
+        const std::int32_t white = sixteenBit_ ? 0xFFFF : 0xFF;
+        for (int c = 0; c < g_.w; ++c)
+            if (Value(c, row) != white) return false;
+        return true;
+    }
+
 private:
     std::int32_t Value(int c, int row) const {
         const TColor color = pixels_.ReadPixel(c, row) & 0xFFFFFF;
@@ -297,10 +307,19 @@ public:
     }
 
     int RowsDone() const { return rowsDone_.load(std::memory_order_relaxed); }
-    // After Join: whether the share's output holds the calls from the state `truth`
-    // (the state of the module that ran the rows before).
-    bool StartsFrom(const std::optional<std::string>& truth) const {
-        return ready_ && truth && replayState_ == truth;
+
+    // After Join. Where the share's output may be taken from: after scan row k (or
+    // from its start for k = from - 1), when the module that ran the rows before is
+    // in `state` there. A worker's error is taken with its output: it came later.
+    struct Splice {
+        std::uint64_t offset = 0;  // the chunk's bytes before the rows taken
+        std::int64_t points = 0;   // the points of the share before them
+    };
+    std::optional<Splice> SpliceAfter(int k, const std::optional<std::string>& state) const {
+        if (!ready_ || !state) return std::nullopt;
+        const std::size_t index = static_cast<std::size_t>(k - (from_ - 1));
+        if (index >= marks_.size() || marks_[index].state != state) return std::nullopt;
+        return Splice{marks_[index].offset, marks_[index].points};
     }
     const std::exception_ptr& Error() const { return error_; }
     std::int64_t Points() const { return points_; }
@@ -308,18 +327,57 @@ public:
     ScriptHost& Host() { return *host_; }
 
 private:
-    class Counter final : public ScanPacer {
+    // The state, the chunk's size and the points after one row of the share (or its
+    // replay), kept while they take less than kMarkBytes.
+    struct Mark {
+        std::optional<std::string> state;
+        std::uint64_t offset = 0;
+        std::int64_t points = 0;
+    };
+    static constexpr std::size_t kMarkBytes = std::size_t{32} << 20;
+
+    void MarkRow(std::int64_t points) {
+        std::optional<std::string> state = host_->StateImage();
+        if (!state) return;
+        markBytes_ += state->size();
+        if (markBytes_ > kMarkBytes) return;
+        marks_.push_back({std::move(state), out_.Size(), points});
+    }
+
+    // Marks every row and counts it for the progress.
+    class Recorder final : public ScanPacer {
     public:
-        Counter(std::atomic<int>& rows, int from) : rows_(rows), from_(from) {}
-        void RowDone(int k) override { rows_.store(k + 1 - from_, std::memory_order_relaxed); }
+        Recorder(Worker& worker, const RowScan& scan) : worker_(worker), scan_(scan) {}
+        void RowDone(int k) override {
+            if (worker_.marks_.size() == static_cast<std::size_t>(k - worker_.from_ + 1))
+                worker_.MarkRow(scan_.Points());
+            worker_.rowsDone_.store(k + 1 - worker_.from_, std::memory_order_relaxed);
+        }
 
     private:
-        std::atomic<int>& rows_;
-        int from_;
+        Worker& worker_;
+        const RowScan& scan_;
     };
+
+    // Runs the row before the share, its output dropped. When that row is blank, the
+    // last row before it that is not runs first: a post-processor's state (where the
+    // head is, what the controller holds) is mostly what the last dots left, which a
+    // blank row does not change. This is a guess that costs little; the states are
+    // compared all the same.
+    static void Replay(RowScan scan, int from) {
+        DiscardedLines dropped;
+        ScanPacer quiet;
+        if (scan.RowIsBlank(from - 1)) {
+            int last = from - 2;
+            while (last >= 0 && scan.RowIsBlank(last)) --last;
+            if (last >= 0) scan.Rows(last, last + 1, dropped, quiet);
+        }
+        scan.Rows(from - 1, from, dropped, quiet);
+    }
 
     void Run(const ModuleSetup& setup, const TQuickPixels& pixels, const PictureGeometry& g,
              ZeroPoint zero, const PostprocessorSettings& settings, int from, int to) {
+        from_ = from;
         // A setup or replay that fails leaves the share to be run again by the module
         // before, which then meets (or not) what the whole job meets there.
         try {
@@ -328,20 +386,18 @@ private:
             EvaluatePostprocessorSettings(*host_);
             StartScan(*host_, setup);
             if (stop_.load()) return;
-            DiscardedLines dropped;
-            ScanPacer quiet;
-            RowScan(*host_, pixels, g, zero, settings).Rows(from - 1, from, dropped, quiet);
-            replayState_ = host_->StateImage();
+            Replay(RowScan(*host_, pixels, g, zero, settings), from);
+            MarkRow(0);
             // A state that cannot be compared is never taken: the rows would be run again.
-            if (!replayState_ || stop_.load()) return;
+            if (marks_.empty() || stop_.load()) return;
             ready_ = true;
         } catch (...) {
             return;
         }
         try {
-            Counter counter(rowsDone_, from);
             RowScan scan(*host_, pixels, g, zero, settings);
-            scan.Rows(from, to, out_, counter);
+            Recorder recorder(*this, scan);
+            scan.Rows(from, to, out_, recorder);
             points_ = scan.Points();
         } catch (...) {
             error_ = std::current_exception();
@@ -357,8 +413,10 @@ private:
     std::condition_variable doneSignal_;
     bool done_ = false;
     // Written by the thread, read after Join.
+    int from_ = 0;
     bool ready_ = false;
-    std::optional<std::string> replayState_;
+    std::vector<Mark> marks_;
+    std::size_t markBytes_ = 0;
     std::exception_ptr error_;
     std::int64_t points_ = 0;
 };
@@ -445,25 +503,35 @@ ScriptHost& ScanInShares(const ScanContext& c, int wanted, ScriptHost& host, Gco
         worker->Join();
     }
 
-    // The shares in order: taken, or run again from the state before them; the
-    // progress counts from here the rows whose output is final.
+    // The shares in order. Share i is taken from where the module that ran the rows
+    // before it is in the state the worker was in: at once when that is the state
+    // after the worker's replay, else once that module, running share i's rows itself,
+    // reaches a state the worker had after one of them (or never). The progress
+    // counts from here the rows whose output is final.
     pacer.SetOtherRows(nullptr);
     ScriptHost* truth = &host;
     for (std::size_t i = 0; i < workers.size(); ++i) {
         Worker& worker = *workers[i];
         const int share = static_cast<int>(i) + 1;
-        if (worker.StartsFrom(truth->StateImage())) {
-            if (worker.Error()) std::rethrow_exception(worker.Error());
-            out.Append(worker.Output());
-            points += worker.Points();
-            truth = &worker.Host();
-            pacer.RowsFinal(shares.Bound(share + 1));
-        } else {
-            RowScan again(*truth, c.pixels, c.g, c.job.zeroPoint, c.settings);
-            again.Rows(shares.Bound(share), shares.Bound(share + 1), out, pacer);
-            points += again.Points();
-            ++result.sharesRunAgain;
+        const int from = shares.Bound(share);
+        const int to = shares.Bound(share + 1);
+        RowScan again(*truth, c.pixels, c.g, c.job.zeroPoint, c.settings);
+        const int rowsBefore = result.rowsRunAgain;
+        std::optional<Worker::Splice> splice = worker.SpliceAfter(from - 1, truth->StateImage());
+        for (int k = from; !splice && k < to; ++k) {
+            again.Rows(k, k + 1, out, pacer);
+            ++result.rowsRunAgain;
+            splice = worker.SpliceAfter(k, truth->StateImage());
         }
+        points += again.Points();
+        if (splice) {
+            if (worker.Error()) std::rethrow_exception(worker.Error());
+            out.Append(worker.Output(), splice->offset);
+            points += worker.Points() - splice->points;
+            truth = &worker.Host();
+            pacer.RowsFinal(to);
+        }
+        if (result.rowsRunAgain > rowsBefore) ++result.sharesRunAgain;
         worker.Output().Clear();
     }
     result.pointCount = points;

@@ -104,10 +104,12 @@ struct GenerationResult {
     std::int64_t pointCount = 0;  // non-empty GetPixel results (lead-ins not counted)
     // The summary's figures; its points are pointCount - h + 1.
     GenerationSummary summary;
-    // How the scan ran: the shares its rows were split into (1: on one thread), and
-    // how many of them were run again by the module before them.
+    // How the scan ran: the shares its rows were split into (1: on one thread), how
+    // many of them were run again (in part or whole) by the module before them, and
+    // the rows run again.
     int shares = 1;
     int sharesRunAgain = 0;
+    int rowsRunAgain = 0;
 };
 
 // How a generation may use the machine.

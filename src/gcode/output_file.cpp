@@ -146,13 +146,12 @@ void GcodeChunkFile::Clear() {
 }
 
 template <typename Sink>
-void GcodeChunkFile::ReadBack(Sink&& sink) {
+void GcodeChunkFile::ReadBack(std::uint64_t offset, Sink&& sink) {
     Flush();
     constexpr std::size_t kBlock = std::size_t{1} << 20;
     std::unique_ptr<char[]> block(new char[kBlock]);
-    std::size_t offset = 0;
     while (offset < size_) {
-        const std::size_t want = std::min(kBlock, size_ - offset);
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size_ - offset));
         const ssize_t n = ::pread(fd_, block.get(), want, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) Failed(errno);
@@ -162,9 +161,9 @@ void GcodeChunkFile::ReadBack(Sink&& sink) {
     }
 }
 
-void GcodeOutputFile::Append(GcodeChunkFile& chunk) {
+void GcodeOutputFile::Append(GcodeChunkFile& chunk, std::uint64_t offset) {
     Flush();
-    chunk.ReadBack([this](std::string_view bytes) { Write(bytes); });
+    chunk.ReadBack(offset, [this](std::string_view bytes) { Write(bytes); });
 }
 
 }  // namespace pyrolux

@@ -14,6 +14,7 @@
 // Text is written as bytes, unchanged, each line followed by CR LF.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -61,6 +62,7 @@ public:
         Put(text);
         Put(kLineEnd);
     }
+    std::size_t Used() const { return used_; }
     template <typename Sink>
     void Flush(Sink&& sink) {
         if (used_ > 0) sink(std::string_view(buffer_.get(), used_));
@@ -86,8 +88,8 @@ public:
     // Writes the text and CR LF. A text holding line breaks is written as it is.
     void WriteLine(std::string_view text) override;
 
-    // Writes what the chunk holds, as it stands.
-    void Append(GcodeChunkFile& chunk);
+    // Writes what the chunk holds from byte `offset` on.
+    void Append(GcodeChunkFile& chunk, std::uint64_t offset = 0);
 
     // Writes what is buffered and gives the file its name. Raises "Cannot write file
     // "<path>". <reason>" when the disk refuses.
@@ -117,21 +119,23 @@ public:
     GcodeChunkFile& operator=(const GcodeChunkFile&) = delete;
 
     void WriteLine(std::string_view text) override;
-    // Drops what was written, to write the chunk anew.
+    // The bytes written so far.
+    std::uint64_t Size() const { return size_ + buffer_.Used(); }
+    // Drops what was written.
     void Clear();
 
 private:
     friend class GcodeOutputFile;
     // Writes out what is buffered, then hands the content to `sink` block by block.
     template <typename Sink>
-    void ReadBack(Sink&& sink);
+    void ReadBack(std::uint64_t offset, Sink&& sink);
     void Write(std::string_view bytes);
     void Flush();
     [[noreturn]] void Failed(int error) const;
 
     std::filesystem::path target_;
     int fd_ = -1;
-    std::size_t size_ = 0;
+    std::uint64_t size_ = 0;
     LineBuffer buffer_;
 };
 

@@ -170,6 +170,39 @@ TEST(ParallelGeneration, SharesOfAPictureWithDarkDotsInEveryRowAreAllTaken) {
     EXPECT_EQ(serial.summary.points, parallel.summary.points);
 }
 
+// A state that two rows rebuild: each share's first row is run again by the module
+// before, after its second the states agree and the rest of the share is the worker's.
+TEST(ParallelGeneration, ASharePartlyRunAgainJoinsTheWorkersRestWhereTheStatesAgree) {
+    const TBitmap picture = BusyPicture(11, 30, 40);
+    ScriptRun run(
+        "Dim Prev1, Prev2, Dots, LastY\r\nFunction GetPixel(x, y, v)\r\n"
+        " If y <> LastY Then Prev2 = Prev1: Prev1 = Dots: Dots = 0: LastY = y\r\n"
+        " If v < 128 Then Dots = Dots + 1\r\n"
+        " GetPixel = \"X\" & x & \" D\" & Dots & \" P\" & Prev1 & \" Q\" & Prev2\r\n"
+        "End Function\r\n");
+    const auto serial = run.Generate(picture, Jobs(1));
+    const auto parallel = run.Generate(picture, Jobs(4));
+    EXPECT_EQ(serial.program, parallel.program);
+    EXPECT_EQ(3, parallel.result.sharesRunAgain);
+    EXPECT_EQ(3 * 2, parallel.result.rowsRunAgain);
+    EXPECT_EQ(serial.result.pointCount, parallel.result.pointCount);
+}
+
+// Blank rows where shares begin: the worker replays the last row with dots before
+// them too, so that what the dots left (the modal words of GRBL Laser) is there.
+TEST(ParallelGeneration, SharesThatBeginInBlankRowsAreTakenWhole) {
+    TBitmap picture = BusyPicture(12, 40, 40);
+    for (int r : {8, 9, 10, 11, 12, 25, 26, 27, 28, 29, 30, 31})
+        for (int c = 0; c < 40; ++c) SetPixel(picture, c, r, clWhite);
+    ShippedRun run(kShipped[0]);
+    const GcodeJob job = TrialJob(ZeroPoint::TopLeft);
+    GenerationResult result;
+    const std::string serial = run.Generate(job, picture);
+    EXPECT_EQ(serial, run.Generate(job, picture, &result, Jobs(4)));
+    EXPECT_EQ(4, result.shares);
+    EXPECT_EQ(0, result.rowsRunAgain);
+}
+
 // The progress ends where the single module's ends, whether the shares are taken or
 // run again, and never passes the rows there are.
 TEST(ParallelGeneration, ProgressEndsAsTheSerialRunsProgressEnds) {
