@@ -16,10 +16,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+inline bool LooksLikeOption(const std::string& arg) {
+    if (arg.starts_with("--")) return true;
+    return arg.size() >= 2 && arg[0] == '-' &&
+           ((arg[1] >= 'a' && arg[1] <= 'z') || (arg[1] >= 'A' && arg[1] <= 'Z'));
+}
+
 // Walks the arguments: `onOption(name, value, take)` for each option, where `value`
 // holds the text after "=" and `take()` gives the option's value (that text, or the
-// next argument; "NAME needs a value" when there is none). Sets `help` for -h/--help.
-// Returns the positional arguments in their order.
+// next argument; "NAME needs a value" when there is none, or when the next argument is
+// an option: "--name" or "-" and a letter, as in "-p -o x.nc"; a negative number such
+// as "--rotate -90" is a value). Sets `help` for -h/--help. Returns the positional
+// arguments in their order.
 template <typename OnOption>
 std::vector<std::string> ReadCommandLine(int argc, char** argv, bool& help, OnOption onOption) {
     std::vector<std::string> positional;
@@ -46,7 +54,8 @@ std::vector<std::string> ReadCommandLine(int argc, char** argv, bool& help, OnOp
         }
         auto take = [&]() -> std::string {
             if (value) return *value;
-            if (i + 1 >= argc) throw UsageError(name + " needs a value");
+            if (i + 1 >= argc || LooksLikeOption(argv[i + 1]))
+                throw UsageError(name + " needs a value");
             return argv[++i];
         };
         onOption(name, value, take);

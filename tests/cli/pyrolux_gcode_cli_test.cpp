@@ -109,6 +109,8 @@ TEST_F(Cli, ABadCommandLineIsExitStatusTwo) {
         {{}, "no picture given"},
         {{picture}, "no post-processor given"},
         {{picture, "-p"}, "-p needs a value"},
+        {{picture, "-p", "-o", "x.nc"}, "-p needs a value"},
+        {{picture, "-p", "x", "--dot-size", "--feed", "3"}, "--dot-size needs a value"},
         {{picture, "-p", "x", "--speed", "3"}, "unknown option --speed"},
         {{picture, "-p", "x", "--zero", "middle"}, "--zero must be"},
         {{picture, "-p", "x", "--filter=blur"}, "--filter must be"},
