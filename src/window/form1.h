@@ -183,6 +183,10 @@ public:
     void Russian1Click();  // "Russian": the built-in texts at the next start
     void English1Click();  // "English": lang/eng.ini at the next start
     void German1Click();   // "German": lang/ger.ini at the next start
+    // The mark on the menu item of a language code (none for another code), and the
+    // choice stored with its mark.
+    void MarkLanguage(const std::string& code);
+    void ChooseLanguageMarked(const char* code);
     // Every key LoadLanguage reads from a language pack, each once.
     static std::vector<std::string> LanguageKeys();
     // The window's own additions (no pack key names them: the view menu, undo, Apply,

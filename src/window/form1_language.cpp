@@ -205,11 +205,32 @@ void ChooseLanguage(const char* code) {
     if (const std::optional<std::string> why = ini.UpdateFile()) throw Error(*why);
 }
 
+std::string StoredLanguage() {
+    return TIniFile(SettingsFilePath()).ReadString(kLanguageSection, kLanguageKey, kRussian);
+}
+
 }  // namespace
 
+void TForm1::MarkLanguage(const std::string& code) {
+    Russian1->setChecked(code == "rus");
+    English1->setChecked(code == "eng");
+    German1->setChecked(code == "ger");
+}
+
+void TForm1::ChooseLanguageMarked(const char* code) {
+    try {
+        ChooseLanguage(code);
+    } catch (...) {
+        // Not stored: the mark goes back to the language the next start shows.
+        MarkLanguage(StoredLanguage());
+        throw;
+    }
+    MarkLanguage(code);
+}
+
 void TForm1::LoadLanguage() {
-    const std::string code =
-        TIniFile(SettingsFilePath()).ReadString(kLanguageSection, kLanguageKey, kRussian);
+    const std::string code = StoredLanguage();
+    MarkLanguage(code);
     const std::optional<fs::path> path = PackFile(code);
     if (!path) return;
     std::error_code ec;
@@ -265,10 +286,10 @@ std::vector<std::string> TForm1::LanguageKeys() {
     return keys;
 }
 
-void TForm1::Russian1Click() { ChooseLanguage("rus"); }
+void TForm1::Russian1Click() { ChooseLanguageMarked("rus"); }
 
-void TForm1::English1Click() { ChooseLanguage("eng"); }
+void TForm1::English1Click() { ChooseLanguageMarked("eng"); }
 
-void TForm1::German1Click() { ChooseLanguage("ger"); }
+void TForm1::German1Click() { ChooseLanguageMarked("ger"); }
 
 }  // namespace pyrolux

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -209,6 +210,12 @@ void TForm1::CreateMenus() {
     Russian1 = Item(Language1, "Russian1", QStringLiteral("Russian"));
     English1 = Item(Language1, "English1", QStringLiteral("English"));
     German1 = Item(Language1, "German1", QStringLiteral("German"));
+    // The language chosen for the next start carries the mark.
+    auto* languages = new QActionGroup(Language1);
+    for (QAction* language : {Russian1, English1, German1}) {
+        language->setCheckable(true);
+        languages->addAction(language);
+    }
 
     // The desktop's usual shortcuts.
     N10->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));

@@ -375,10 +375,23 @@ TEST_F(LanguageWindowTest, TheLanguageMenuWritesTheCodeForTheNextStartOnly) {
     UseShippedPack("ger");
     ChooseInSettings("rus");
     TForm1& f = Start();
+    const auto marked = [](const TForm1& form) {
+        std::string codes;
+        for (const auto& [action, code] :
+             {std::pair{form.Russian1, "rus"}, std::pair{form.English1, "eng"},
+              std::pair{form.German1, "ger"}})
+            if (action->isChecked()) codes += code;
+        return codes;
+    };
+    EXPECT_EQ("rus", marked(f)) << "the stored choice carries the mark";
     f.English1->trigger();
     EXPECT_EQ(TIniFile(folder_ / "Pyrolux.ini").ReadString("Language", "Lang", ""), "eng");
+    EXPECT_EQ("eng", marked(f));
     f.German1->trigger();
     EXPECT_EQ(TIniFile(folder_ / "Pyrolux.ini").ReadString("Language", "Lang", ""), "ger");
+    EXPECT_EQ("ger", marked(f));
+    f.German1->trigger();
+    EXPECT_EQ("ger", marked(f)) << "choosing it again keeps the mark";
     ExpectRussian(f);
     EXPECT_TRUE(dialogs_.Shown().empty());
     // Shut-down keeps the choice; the next start is German.
@@ -399,6 +412,8 @@ TEST_F(LanguageWindowTest, AWriteProtectedSettingsFileSaysTheChoiceWasNotKept) {
     f.English1->trigger();
     ASSERT_EQ(dialogs_.Messages().size(), 1u);
     EXPECT_NE(dialogs_.Messages().front().find("write-protected"), std::string::npos);
+    EXPECT_TRUE(f.Russian1->isChecked()) << "the mark stays on what the next start shows";
+    EXPECT_FALSE(f.English1->isChecked());
 }
 
 TEST_F(LanguageWindowTest, AfterTheGermanPackTheSummaryAndProgressLabelAreTranslated) {
