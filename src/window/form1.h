@@ -216,9 +216,10 @@ public:
     void ViewOneToOneClick();  // "Один к одному" (Ctrl+1)
     void ViewZoomInClick();    // "Крупнее" (Ctrl++)
     void ViewZoomOutClick();   // "Мельче" (Ctrl+-)
-    // The wheel over the picture with Ctrl: one step in (delta > 0) or out, about the
-    // view point (x, y).
-    void img1MouseWheel(int x, int y, int delta, Qt::KeyboardModifiers modifiers);
+    // The wheel over the picture: with Ctrl one step in (deltaY > 0) or out, about the
+    // view point (x, y); without it the view scrolls, up and down (with Shift, or a
+    // sideways wheel, left and right).
+    void img1MouseWheel(int x, int y, int deltaY, int deltaX, Qt::KeyboardModifiers modifiers);
     // Where the view shows the work picture: the view offsets and the zoom.
     TViewPlacement ViewPlacement() const;
     TZoom ViewZoom() const { return viewZoom_; }

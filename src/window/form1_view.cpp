@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include <QAction>
 #include <QKeySequence>
@@ -225,8 +226,8 @@ void TForm1::CreateViewCommands() {
              &TForm1::ViewZoomInClick);
     ViewZoomOut1 = item("ViewZoomOut1", QStringLiteral("Мельче"),
                         {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &TForm1::ViewZoomOutClick);
-    img1->OnWheel = [this](int x, int y, int delta, Qt::KeyboardModifiers modifiers) {
-        Command([&] { img1MouseWheel(x, y, delta, modifiers); });
+    img1->OnWheel = [this](int x, int y, int deltaY, int deltaX, Qt::KeyboardModifiers modifiers) {
+        Command([&] { img1MouseWheel(x, y, deltaY, deltaX, modifiers); });
     };
 }
 
@@ -266,10 +267,21 @@ void TForm1::ViewZoomOutClick() {
     RedrawUnchanged();
 }
 
-void TForm1::img1MouseWheel(int x, int y, int delta, Qt::KeyboardModifiers modifiers) {
-    if (!modifiers.testFlag(Qt::ControlModifier) || delta == 0) return;
-    viewFit_ = false;
-    SetZoom(ZoomAbout(ViewPlacement(), delta > 0 ? ZoomIn(viewZoom_) : ZoomOut(viewZoom_), {x, y}));
+void TForm1::img1MouseWheel(int x, int y, int deltaY, int deltaX, Qt::KeyboardModifiers modifiers) {
+    if (!modifiers.testFlag(Qt::ControlModifier)) {
+        // A notch (120) moves the view by kWheelScroll pixels, the picture following
+        // the wheel as a page does.
+        constexpr int kWheelScroll = 60;
+        if (modifiers.testFlag(Qt::ShiftModifier)) std::swap(deltaX, deltaY);
+        if (deltaX == 0 && deltaY == 0) return;
+        Shared.ViewOffsetX += deltaX * kWheelScroll / 120;
+        Shared.ViewOffsetY += deltaY * kWheelScroll / 120;
+    } else {
+        if (deltaY == 0) return;
+        viewFit_ = false;
+        SetZoom(ZoomAbout(ViewPlacement(), deltaY > 0 ? ZoomIn(viewZoom_) : ZoomOut(viewZoom_),
+                          {x, y}));
+    }
     if (Shared.ViewDragging) {
         // A pan that goes on continues from the new place.
         Shared.DragStartX = x;

@@ -59,7 +59,9 @@ void TPictureArea::resizeEvent(QResizeEvent* event) {
 
 void TPictureArea::wheelEvent(QWheelEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (OnWheel) OnWheel(at.x(), at.y(), event->angleDelta().y(), event->modifiers());
+    if (OnWheel)
+        OnWheel(at.x(), at.y(), event->angleDelta().y(), event->angleDelta().x(),
+                event->modifiers());
     event->accept();
 }
 

@@ -31,9 +31,11 @@ public:
     // The pop-up menu is asked for: by the keyboard, or by a right click once its
     // button is released (after OnRelease), so that a right drag pans first.
     std::function<void(QPoint globalPosition)> OnContextMenu;
-    // The mouse wheel turned over the area (delta in eighths of a degree, positive away
-    // from the user), with the keyboard modifiers held.
-    std::function<void(int x, int y, int delta, Qt::KeyboardModifiers modifiers)> OnWheel;
+    // The mouse wheel turned over the area (the vertical and horizontal deltas in
+    // eighths of a degree, positive away from the user and to the left), with the
+    // keyboard modifiers held.
+    std::function<void(int x, int y, int deltaY, int deltaX, Qt::KeyboardModifiers modifiers)>
+        OnWheel;
     // The area changed size: the frame must be composed anew for it.
     std::function<void()> OnResize;
 

@@ -33,9 +33,10 @@ void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
     QApplication::sendEvent(target, &event);
 }
 
-void Wheel(QWidget* target, QPoint at, int delta, Qt::KeyboardModifiers modifiers) {
-    QWheelEvent event(QPointF(at), QPointF(target->mapToGlobal(at)), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+void Wheel(QWidget* target, QPoint at, int delta, Qt::KeyboardModifiers modifiers,
+           int sideways = 0) {
+    QWheelEvent event(QPointF(at), QPointF(target->mapToGlobal(at)), QPoint(),
+                      QPoint(sideways, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
 }
 
@@ -255,11 +256,32 @@ TEST_F(History, TheViewMenuZoomsAndTheStatusLineSaysHowFar) {
     EXPECT_EQ(f.Redo1->shortcuts().size(), 2);
 }
 
-TEST_F(History, TheWheelWithCtrlZoomsAboutTheMouseAndWithoutItDoesNothing) {
+TEST_F(History, TheWheelWithCtrlZoomsAboutTheMouseAndWithoutItScrolls) {
     TForm1& f = StartShown();
     const QPoint mouse(55, 20);  // picture (20, 15)
-    Wheel(f.img1, mouse, 120, Qt::NoModifier);
-    EXPECT_TRUE(f.ViewZoom().OneToOne());
+    const TViewPlacement start = f.ViewPlacement();
+    struct Scroll {
+        int delta, sideways;
+        Qt::KeyboardModifiers modifiers;
+        int dx, dy;
+    };
+    const Scroll scrolls[] = {
+        {-120, 0, Qt::NoModifier, 0, -60},     // down a notch: the picture moves up
+        {120, 0, Qt::NoModifier, 0, 60},       // and back
+        {-120, 0, Qt::ShiftModifier, -60, 0},  // Shift: sideways
+        {0, 120, Qt::NoModifier, 60, 0},       // a sideways wheel
+    };
+    int dx = 0, dy = 0;
+    for (const Scroll& s : scrolls) {
+        Wheel(f.img1, mouse, s.delta, s.modifiers, s.sideways);
+        dx += s.dx;
+        dy += s.dy;
+        EXPECT_EQ(f.ViewPlacement().OffsetX, start.OffsetX + dx);
+        EXPECT_EQ(f.ViewPlacement().OffsetY, start.OffsetY + dy);
+        EXPECT_TRUE(f.ViewZoom().OneToOne());
+    }
+    f.Shared.ViewOffsetX = start.OffsetX;
+    f.Shared.ViewOffsetY = start.OffsetY;
     for (int i = 0; i < 3; ++i) Wheel(f.img1, mouse, 120, Qt::ControlModifier);
     EXPECT_TRUE(f.ViewZoom() == (TZoom{3, 1}));
     const TPoint under = ViewToPicture(f.ViewPlacement(), {mouse.x(), mouse.y()});
