@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -70,6 +71,9 @@ private:
     GenerationObserver& observer_;
     bool open_ = true;
 };
+
+// VBScript's "Out of memory".
+constexpr int kOutOfMemory = 7;
 
 // What a scan does after each call and each row besides calling the script: on the
 // calling thread it keeps the window alive and reports the progress, on a worker it
@@ -336,6 +340,11 @@ private:
     };
     static constexpr std::size_t kMarkBytes = std::size_t{32} << 20;
 
+    void Abandon() {
+        ready_ = false;
+        marks_.clear();
+    }
+
     void MarkRow(std::int64_t points) {
         std::optional<std::string> state = host_->StateImage();
         if (!state) return;
@@ -399,6 +408,13 @@ private:
             Recorder recorder(*this, scan);
             scan.Rows(from, to, out_, recorder);
             points_ = scan.Points();
+        } catch (const vbs::ScriptError& e) {
+            // A worker has only its share of the memory: running out of it says
+            // nothing of the job, whose module before runs the share itself.
+            if (e.Number() == kOutOfMemory) Abandon();
+            else error_ = std::current_exception();
+        } catch (const std::bad_alloc&) {
+            Abandon();
         } catch (...) {
             error_ = std::current_exception();
         }
@@ -475,7 +491,7 @@ ScriptHost& ScanInShares(const ScanContext& c, int wanted, ScriptHost& host, Gco
                          WorkerGroup& group, GenerationResult& result) {
     auto& workers = group.Workers();
     for (int i = 1; i < wanted; ++i) {
-        std::unique_ptr<ScriptHost> worker = host.NewWorker();
+        std::unique_ptr<ScriptHost> worker = host.NewWorker(wanted - 1);
         if (!worker) break;
         workers.push_back(std::make_unique<Worker>(std::move(worker), out.Target()));
     }

@@ -1,5 +1,6 @@
 #include "gcode/script_host.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,9 +45,13 @@ std::string_view ScriptControlHost::Run(std::string_view procedure,
     }
 }
 
-std::unique_ptr<ScriptHost> ScriptControlHost::NewWorker() {
+std::unique_ptr<ScriptHost> ScriptControlHost::NewWorker(int workers) {
     auto control = std::make_unique<vbs::ScriptControl>();
-    control->SetMemoryLimit(control_.MemoryLimit());
+    // The workers together take what one module may: a script whose memory grows
+    // with the picture must not take a share of it in every thread.
+    const std::size_t limit = control_.MemoryLimit();
+    const std::size_t share = limit / static_cast<std::size_t>(std::max(workers, 1));
+    control->SetMemoryLimit(std::min(limit, std::max(share, kMinWorkerMemory)));
     return std::make_unique<ScriptControlHost>(std::move(control));
 }
 

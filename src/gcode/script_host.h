@@ -8,6 +8,7 @@
 // the host's own text. An interrupt asked of the host ends the running operation with
 // GenerationCancelled.
 
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -48,9 +49,13 @@ public:
     virtual std::string_view Run(std::string_view procedure, std::span<const ScriptArg> args) = 0;
 
     // For a generation on several threads. A new host with nothing loaded, of the
-    // same kind and limits, that another thread may use while this one runs; nothing
-    // when this host cannot have such workers (the generation then runs on one thread).
-    virtual std::unique_ptr<ScriptHost> NewWorker() { return nullptr; }
+    // same kind, that another thread may use while this one runs: one of `workers`
+    // that share the memory this host may take. Nothing when this host cannot have
+    // such workers (the generation then runs on one thread).
+    virtual std::unique_ptr<ScriptHost> NewWorker(int workers) {
+        (void)workers;
+        return nullptr;
+    }
     // The state of the loaded module as bytes, equal for two hosts exactly when their
     // calls give the same results from then on; nothing when that cannot be told.
     virtual std::optional<std::string> StateImage() { return std::nullopt; }
@@ -71,10 +76,11 @@ public:
     void AddCode(std::string_view code) override;
     std::string Eval(std::string_view expression) override;
     std::string_view Run(std::string_view procedure, std::span<const ScriptArg> args) override;
-    // A worker has the memory limit of this host and no host hook: the hook serves
-    // the thread that set it (the window's events), and a worker is stopped through
-    // Interrupt.
-    std::unique_ptr<ScriptHost> NewWorker() override;
+    // A worker has its share of this host's memory limit (at least kMinWorkerMemory,
+    // at most the whole) and no host hook: the hook serves the thread that set it (the
+    // window's events), and a worker is stopped through Interrupt.
+    static constexpr std::size_t kMinWorkerMemory = std::size_t{32} << 20;
+    std::unique_ptr<ScriptHost> NewWorker(int workers) override;
     std::optional<std::string> StateImage() override { return control_.StateImage(); }
     void Interrupt() noexcept override { control_.RequestInterrupt(); }
 

@@ -84,8 +84,10 @@ public:
     }
 
     Outcome Generate(const TBitmap& source, const GenerationOptions& options,
-                     RecordingObserver* observer = nullptr, GcodeJob job = {}) {
+                     RecordingObserver* observer = nullptr, std::size_t memoryLimit = 0) {
         vbs::ScriptControl control;
+        if (memoryLimit > 0) control.SetMemoryLimit(memoryLimit);
+        const GcodeJob job;
         ScriptControlHost host(control);
         TBitmap picture = source;
         TQuickPixels pixels;
@@ -278,6 +280,32 @@ TEST(ParallelGeneration, ModulesThatCannotBeComparedRunOnOneThread) {
         const auto outcome = run.Generate(picture, Jobs(4));
         EXPECT_EQ(GenerationOutcome::Written, outcome.result.outcome) << body << outcome.error;
         EXPECT_EQ(1, outcome.result.shares) << body;
+    }
+}
+
+// The workers share the memory one module may take: a script that needs much of it
+// in every module leaves the workers short, and its shares are run by the module
+// that has it all, with the program and no error.
+TEST(ParallelGeneration, WorkersShortOfMemoryLeaveTheirSharesToTheFirstModule) {
+    const TBitmap picture = BusyPicture(13, 20, 40);
+    const char* const kBodies[] = {
+        // Every module holds a large table from the start.
+        "Dim Table\r\nTable = Space(40000000)\r\nFunction GetPixel(x, y, v)\r\n"
+        " GetPixel = \"X\" & x & Mid(Table, 1 + Int(x), 1)\r\nEnd Function\r\n",
+        // One call in the second share needs it for a moment.
+        "Function GetPixel(x, y, v)\r\n Dim t\r\n"
+        " If Int(y * 5 + 0.5) = 17 And x = 0 Then t = Space(40000000)\r\n"
+        " GetPixel = \"X\" & x & Len(t)\r\nEnd Function\r\n",
+    };
+    constexpr std::size_t kLimit = std::size_t{64} << 20;
+    for (const char* body : kBodies) {
+        ScriptRun run(body);
+        const auto serial = run.Generate(picture, Jobs(1), nullptr, kLimit);
+        ASSERT_EQ(GenerationOutcome::Written, serial.result.outcome) << serial.error;
+        const auto parallel = run.Generate(picture, Jobs(4), nullptr, kLimit);
+        ASSERT_EQ(GenerationOutcome::Written, parallel.result.outcome) << parallel.error;
+        EXPECT_EQ(serial.program, parallel.program);
+        EXPECT_GE(parallel.result.sharesRunAgain, 1) << body;
     }
 }
 
