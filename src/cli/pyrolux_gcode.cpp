@@ -88,8 +88,8 @@ the window's "generate" command does.
                          picture's edges off), right after the picture is
                          loaded, before the picture steps
       --memory-limit MB  the memory the post-processor's script may take, in MiB
-                         (default 1024) in each thread; beyond it the job ends in
-                         "Out of memory"
+                         (default 1024); beyond it the job ends in "Out of memory"
+                         (the extra threads of --jobs share as much again)
       --jobs N           the threads that share the scan's rows, 1 to 256 (default:
                          one per core); the program is the same byte for byte with
                          any number, and a post-processor that reads the clock or
