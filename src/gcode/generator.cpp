@@ -1,5 +1,7 @@
 #include "gcode/generator.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -594,7 +596,12 @@ void WriteProgram(const GcodeJob& job, const PictureGeometry& g,
 }  // namespace
 
 int DefaultGenerationJobs() {
-    const unsigned cores = std::thread::hardware_concurrency();
+    // The cores this process may run on (taskset, a container's CPU set), else all.
+    unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
     return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxGenerationJobs)));
 }
 
