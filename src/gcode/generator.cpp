@@ -476,19 +476,16 @@ int ShareCount(const GenerationOptions& options, const PictureGeometry& g, Scrip
     const std::int64_t count = std::min<std::int64_t>({options.jobs, g.h, byPixels});
     if (count <= 1) return 1;
     // A module whose state cannot be compared (a global holding an object, the clock
-    // read) would have every share run again: it runs alone from the start.
+    // read, Execute run) would have every share run again: it runs alone from the start.
     if (!host.StateImage()) return 1;
     return static_cast<int>(count);
 }
 
 // The scan split into shares, the first on this thread in `host`, the others on
-// workers. When all are done, share i is taken as its worker wrote it if the worker's
-// state after its replay equals the state of the module that ran share i - 1 at its
-// end: the same state and the same calls give the same output. Otherwise share i is run
-// again by that module, so the program is always the one a single module writes. An
-// error in a worker's share is raised only once that share is taken, so it is the
-// error the single module meets. Returns the host that ran the last row (for the
-// contour cut and EndNC).
+// workers, joined in order once all are done (see the loop below): the program is
+// always the one a single module writes. An error in a worker's share is raised only
+// once its output is taken, so it is the error the single module meets. Returns the
+// host that ran the last row (for the contour cut and EndNC).
 ScriptHost& ScanInShares(const ScanContext& c, int wanted, ScriptHost& host, GcodeOutputFile& out,
                          WorkerGroup& group, GenerationResult& result) {
     auto& workers = group.Workers();
