@@ -205,6 +205,75 @@ TEST(ParallelGeneration, SharesThatBeginInBlankRowsAreTakenWhole) {
     EXPECT_EQ(0, result.rowsRunAgain);
 }
 
+// A post-processor of random statements over a few globals, an array and Rnd:
+// counters, rows remembered, texts that grow and are cut, state that one row rebuilds
+// and state that it does not.
+std::string RandomStatefulScript(std::mt19937& random) {
+    const auto pick = [&](int n) { return std::to_string(random() % static_cast<unsigned>(n)); };
+    const auto global = [&] { return "G" + pick(4); };
+    std::string body =
+        "Dim G0, G1, G2, G3, LastY, A(4)\r\nFunction GetPixel(x, y, v)\r\n Dim s\r\n";
+    const int statements = 3 + static_cast<int>(random() % 5);
+    for (int i = 0; i < statements; ++i) {
+        switch (random() % 10) {
+            case 0:
+                body += " If v < " + pick(256) + " Then " + global() + " = " + global() + " + " +
+                        pick(5);
+                break;
+            case 1: body += " If y <> LastY Then " + global() + " = 0"; break;
+            case 2: {
+                const std::string g = global();
+                body += " " + g + " = " + g + " Mod " + std::to_string(2 + random() % 7);
+                break;
+            }
+            case 3: {
+                const std::string slot = "A(Int(x * " + pick(9) + ") Mod 5)";
+                body += " " + slot + " = Right(" + slot + " & \"" +
+                        std::string(1, static_cast<char>('a' + random() % 26)) + "\", 4)";
+                break;
+            }
+            case 4:
+                body += " If " + global() + " > " + pick(9) + " Then " + global() + " = Empty";
+                break;
+            case 5: body += " s = s & " + global() + " & \",\""; break;
+            case 6: body += " " + global() + " = Left(" + global() + " & v, 5)"; break;
+            case 7:
+                body += " If Int(Rnd * " + std::to_string(2 + random() % 9) + ") = 0 Then " +
+                        global() + " = " + pick(3);
+                break;
+            case 8: body += " If y <> LastY And v = 255 Then " + global() + " = y"; break;
+            default: body += " s = s & A(" + pick(5) + ")"; break;
+        }
+        body += "\r\n";
+    }
+    body +=
+        " LastY = y\r\n If v < 128 Or s <> \"\" Then GetPixel = \"X\" & x & \" \" & s\r\n"
+        "End Function\r\n";
+    return body;
+}
+
+TEST(ParallelGeneration, RandomStatefulScriptsGiveTheSerialProgram) {
+    std::mt19937 random(2026);
+    int taken = 0, again = 0;
+    for (int script = 0; script < 150; ++script) {
+        const std::string body = RandomStatefulScript(random);
+        const TBitmap picture = RandomPicture(static_cast<unsigned>(script), 9, 24);
+        ScriptRun run(body);
+        const auto serial = run.Generate(picture, Jobs(1));
+        ASSERT_EQ(GenerationOutcome::Written, serial.result.outcome) << body << serial.error;
+        for (int jobs : {3, 5}) {
+            const auto parallel = run.Generate(picture, Jobs(jobs));
+            ASSERT_EQ(serial.program, parallel.program) << jobs << " jobs:\n" << body;
+            ASSERT_EQ(serial.result.pointCount, parallel.result.pointCount) << body;
+            taken += parallel.result.shares - 1 - parallel.result.sharesRunAgain;
+            again += parallel.result.sharesRunAgain;
+        }
+    }
+    // Both ways of joining a share are tried.
+    EXPECT_GT(taken, 100);
+    EXPECT_GT(again, 100);
+}
+
 // The progress ends where the single module's ends, whether the shares are taken or
 // run again, and never passes the rows there are.
 TEST(ParallelGeneration, ProgressEndsAsTheSerialRunsProgressEnds) {
