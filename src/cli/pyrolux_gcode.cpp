@@ -92,8 +92,8 @@ the window's "generate" command does.
                          (the extra threads of --jobs share as much again)
       --jobs N           the threads that share the scan's rows, 1 to 256 (default:
                          one per core); the program is the same byte for byte with
-                         any number, and a post-processor that reads the clock or
-                         keeps an object runs on one thread
+                         any number; a post-processor that reads the clock, keeps
+                         an object or runs Execute runs on one thread
   -h, --help             show this text
 
 Picture steps, applied in the order given, each on the result of the one before,
