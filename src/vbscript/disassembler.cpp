@@ -79,6 +79,19 @@ std::string Describe(const Instr& in, const Proc& proc, Vm& vm) {
             s += "-> ";
             s += std::to_string(in.b);
             return s;
+        case Op::CompareJump:
+            s += OpName(static_cast<Op>(in.c));
+            if (in.a) s += " a=1";
+            s += ", else -> ";
+            s += std::to_string(in.b);
+            return s;
+        case Op::Round:
+            s += std::to_string(in.a);
+            s += " digits";
+            return s;
+        case Op::Abs:
+        case Op::IsEmpty:
+        case Op::CStr: return s;
         case Op::ForEachNext:
             s += "locals ";
             s += std::to_string(in.c);

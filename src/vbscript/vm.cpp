@@ -425,6 +425,36 @@ Value DefaultOf(const Value& v) {
     return v.Obj()->DefaultValue();
 }
 
+// A comparison of two numbers or two texts, -1, 0 or 1; kSlowCompare for any other
+// pair, which the general rules compare.
+constexpr int kSlowCompare = 3;
+inline int QuickCompare(const Value& a, const Value& b) {
+    if (IsSmallInt(a.type()) && IsSmallInt(b.type()))
+        return a.Int() < b.Int() ? -1 : a.Int() > b.Int() ? 1 : 0;
+    if (IsPlainNumber(a.type()) && IsPlainNumber(b.type())) {
+        const double x = PlainDouble(a), y = PlainDouble(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.IsString() && b.IsString()) {
+        // Two texts compare byte by byte (Option Compare is not VBScript's).
+        const int d = a.StrView().compare(b.StrView());
+        return d < 0 ? -1 : d > 0 ? 1 : 0;
+    }
+    return kSlowCompare;
+}
+
+// Whether comparison `op` holds for the result `c` of Compare (Null: it does not).
+inline bool Holds(Op op, int c) {
+    switch (op) {
+        case Op::Eq: return c == 0;
+        case Op::Ne: return c != 0 && c != kCompareNull;
+        case Op::Lt: return c < 0;
+        case Op::Le: return c <= 0;
+        case Op::Gt: return c > 0 && c != kCompareNull;
+        default: return c >= 0 && c != kCompareNull;
+    }
+}
+
 }  // namespace
 
 #define VBS_SYNC() (sp_ = sp)
@@ -503,9 +533,18 @@ Value Vm::Loop(std::size_t entryFrames) {
             case Op::LoadLocal: VBS_LABEL(LoadLocal) VBS_PUSH(base[in.b].Deref()); VBS_NEXT();
             case Op::StoreLocal:
                 VBS_LABEL(StoreLocal) {
+                    if (sp[-1].IsObject() && (in.a & kStoreValue)) {
+                        VBS_SYNC();
+                        sp[-1] = DefaultOf(sp[-1]);
+                    }
                     Value& dst = base[in.b].Deref();
                     OwnArray(sp[-1]);  // before the store: a(1) = a stores a copy
                     dst = std::move(*--sp);
+                    if (in.a & kStoreReturn) {
+                        in = *pc++;  // the Return after the store
+                        frame->pc = pc;
+                        goto returnNow;
+                    }
                     VBS_NEXT();
                 }
             case Op::RefLocal:
@@ -533,9 +572,13 @@ Value Vm::Loop(std::size_t entryFrames) {
                 }
             case Op::StoreGlobal:
                 VBS_LABEL(StoreGlobal) {
+                    if (sp[-1].IsObject() && (in.a & kStoreValue)) {
+                        VBS_SYNC();
+                        sp[-1] = DefaultOf(sp[-1]);
+                    }
                     Global& g = globals_[in.b];
                     if (g.kind == GlobalKind::Undefined) {
-                        if (in.a) ThrowNamed(kVariableUndefined, g.name);
+                        if (in.a & 1) ThrowNamed(kVariableUndefined, g.name);
                         g.kind = GlobalKind::Variable;
                     } else if (g.kind != GlobalKind::Variable) {
                         ThrowNamed(kIllegalAssignment, g.name);
@@ -579,6 +622,10 @@ Value Vm::Loop(std::size_t entryFrames) {
                 }
             case Op::StoreImplicit:
                 VBS_LABEL(StoreImplicit) {
+                    if (sp[-1].IsObject() && (in.a & kStoreValue)) {
+                        VBS_SYNC();
+                        sp[-1] = DefaultOf(sp[-1]);
+                    }
                     Global& g = globals_[in.b];
                     if (g.kind == GlobalKind::Constant || g.kind == GlobalKind::Procedure ||
                         g.kind == GlobalKind::Class)
@@ -606,6 +653,10 @@ Value Vm::Loop(std::size_t entryFrames) {
                 VBS_NEXT();
             case Op::StoreField:
                 VBS_LABEL(StoreField) {
+                    if (sp[-1].IsObject() && (in.a & kStoreValue)) {
+                        VBS_SYNC();
+                        sp[-1] = DefaultOf(sp[-1]);
+                    }
                     Value& dst = frame->me->Fields()[in.b];
                     OwnArray(sp[-1]);  // before the store: a(1) = a stores a copy
                     dst = std::move(*--sp);
@@ -922,33 +973,56 @@ Value Vm::Loop(std::size_t entryFrames) {
                 VBS_LABEL(Ge) {
                     Value& a = sp[-2];
                     Value& b = sp[-1];
-                    int c;
-                    if (IsSmallInt(a.type()) && IsSmallInt(b.type())) {
-                        c = a.Int() < b.Int() ? -1 : a.Int() > b.Int() ? 1 : 0;
-                    } else if (IsPlainNumber(a.type()) && IsPlainNumber(b.type())) {
-                        const double x = PlainDouble(a), y = PlainDouble(b);
-                        c = x < y ? -1 : x > y ? 1 : 0;
-                    } else if (a.IsString() && b.IsString()) {
-                        // Two texts compare byte by byte (Option Compare is not VBScript's).
-                        const int d = a.StrView().compare(b.StrView());
-                        c = d < 0 ? -1 : d > 0 ? 1 : 0;
-                    } else {
+                    int c = QuickCompare(a, b);
+                    if (c == kSlowCompare) {
                         VBS_SYNC();
                         c = Compare(a, b, in.a != 0);
                     }
-                    bool r = false;
-                    switch (in.op) {
-                        case Op::Eq: r = c == 0; break;
-                        case Op::Ne: r = c != 0; break;
-                        case Op::Lt: r = c < 0; break;
-                        case Op::Le: r = c <= 0; break;
-                        case Op::Gt: r = c > 0 && c != kCompareNull; break;
-                        default: r = c >= 0 && c != kCompareNull; break;
-                    }
+                    const bool r = Holds(in.op, c);
                     (--sp)->Clear();
                     sp[-1] = c == kCompareNull ? Value::Null() : Value::Bool(r);
                     VBS_NEXT();
                 }
+            case Op::CompareJump:
+                VBS_LABEL(CompareJump) {
+                    // A comparison and the JumpIfFalse after it.
+                    int c = QuickCompare(sp[-2], sp[-1]);
+                    if (c == kSlowCompare) {
+                        VBS_SYNC();
+                        c = Compare(sp[-2], sp[-1], in.a != 0);
+                    }
+                    (--sp)->Clear();
+                    (--sp)->Clear();
+                    if (Holds(static_cast<Op>(in.c), c)) {
+                        ++pc;  // over the JumpIfFalse
+                    } else {
+                        if (in.b < pc - frame->proc->code.data() && --budget_ <= 0) Tick();
+                        pc = frame->proc->code.data() + in.b;
+                    }
+                    VBS_NEXT();
+                }
+            case Op::Round:
+                VBS_LABEL(Round)
+                VBS_SYNC();
+                sp[-1] = RoundOf(sp[-1], in.a);
+                VBS_NEXT();
+            case Op::Abs:
+                VBS_LABEL(Abs)
+                if (sp[-1].Is(Type::Double)) {
+                    sp[-1] = Value::Double(std::fabs(sp[-1].Dbl()));
+                } else {
+                    VBS_SYNC();
+                    sp[-1] = AbsOf(sp[-1]);
+                }
+                VBS_NEXT();
+            case Op::IsEmpty: VBS_LABEL(IsEmpty) sp[-1] = Value::Bool(sp[-1].IsEmpty()); VBS_NEXT();
+            case Op::CStr:
+                VBS_LABEL(CStr)
+                if (!sp[-1].IsString()) {
+                    VBS_SYNC();
+                    sp[-1] = CStrOf(sp[-1]);
+                }
+                VBS_NEXT();
             case Op::Is:
                 VBS_LABEL(Is) {
                     bool r = SameObject(sp[-2], sp[-1]);
@@ -1076,28 +1150,29 @@ Value Vm::Loop(std::size_t entryFrames) {
 
             case Op::Return: VBS_LABEL(Return)
             case Op::ReturnValue:
-                VBS_LABEL(ReturnValue) {
-                    Value result;
-                    if (in.op == Op::ReturnValue) result = std::move(*--sp);
-                    else if (frame->proc->kind == ProcKind::Function ||
-                             frame->proc->kind == ProcKind::PropertyGet)
-                        result = std::move(base[frame->proc->resultSlot]);
-                    while (sp > base) (--sp)->Clear();
-                    ReleaseLocks(frame->lockBase);
-                    bool popObject = frame->popObject;
-                    frames_.pop_back();
-                    if (frames_.size() == entryFrames) {
-                        sp_ = base;
-                        return result;
-                    }
-                    if (popObject) (--sp)->Clear();
-                    ::new (sp++) Value(std::move(result));
-                    frame = &frames_.back();
-                    pc = frame->pc;
-                    base = frame->base;
-                    k = frame->proc->constants.data();
-                    break;  // leaves the scope of a value: its destructor runs
+                VBS_LABEL(ReturnValue)
+            returnNow : {
+                Value result;
+                if (in.op == Op::ReturnValue) result = std::move(*--sp);
+                else if (frame->proc->kind == ProcKind::Function ||
+                         frame->proc->kind == ProcKind::PropertyGet)
+                    result = std::move(base[frame->proc->resultSlot]);
+                while (sp > base) (--sp)->Clear();
+                ReleaseLocks(frame->lockBase);
+                bool popObject = frame->popObject;
+                frames_.pop_back();
+                if (frames_.size() == entryFrames) {
+                    sp_ = base;
+                    return result;
                 }
+                if (popObject) (--sp)->Clear();
+                ::new (sp++) Value(std::move(result));
+                frame = &frames_.back();
+                pc = frame->pc;
+                base = frame->base;
+                k = frame->proc->constants.data();
+                break;  // leaves the scope of a value: its destructor runs
+            }
         }
     }
 }

@@ -48,10 +48,11 @@ TEST(Compiler, ResolvesNamesWhenCompiling) {
         "End Function",
         "GetPixel");
     // Parameters and Dim'd locals are frame slots, the global a module slot, Round
-    // its built-in entry; Later (never declared) stays open until run time.
+    // with literal digits an instruction; Later (never declared) stays open until run
+    // time.
     EXPECT_EQ(0, Count(listing, "LoadGlobal        Later")) << listing;
     EXPECT_EQ(1, Count(listing, "LoadGlobal        Power")) << listing;
-    EXPECT_EQ(1, Count(listing, "CallBuiltin       round (2 args)")) << listing;
+    EXPECT_EQ(1, Count(listing, "Round             3 digits")) << listing;
     EXPECT_EQ(1, Count(listing, "LoadImplicit      Later")) << listing;
     EXPECT_EQ(2, Count(listing, "LoadLocal")) << listing;
 }
