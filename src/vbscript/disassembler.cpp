@@ -102,6 +102,11 @@ std::string Describe(const Instr& in, const Proc& proc, Vm& vm) {
             s += std::to_string(in.b);
             s += " parts";
             return s;
+        case Op::ConcatLocal:
+            s += std::to_string(in.a);
+            s += " parts into ";
+            s += std::to_string(in.b);
+            return s;
         default: break;
     }
     s += std::to_string(in.b);

@@ -262,6 +262,12 @@ public:
         if (IsShort()) return {ShortBytes(), ShortSize()};
         return u_.s ? u_.s->View() : std::string_view();
     }
+    // Whether two values are the same bits: the same number, the same block.
+    bool SameAs(const Value& o) const {
+        if (type_ != o.type_) return false;
+        if (IsShort()) return std::memcmp(ShortBytes(), o.ShortBytes(), ShortSize()) == 0;
+        return u_.i == o.u_.i;
+    }
     // Whether the string is kept inside the value.
     bool IsShort() const { return (static_cast<std::uint16_t>(type_) & kShortFlag) != 0; }
     ArrayObj* Arr() const { return u_.a; }

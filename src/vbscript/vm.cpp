@@ -459,6 +459,52 @@ inline bool Holds(Op op, int c) {
 
 // The frame's pc is written back only where something may read it: before a call
 // (the stack top too), before the host hook, and when an error leaves the loop.
+bool Vm::JoinText(const Value* parts, int n) {
+    std::string& out = scratch_;
+    // The buffer is kept between calls, but not a huge one.
+    if (out.capacity() > (std::size_t{1} << 20)) std::string().swap(out);
+    out.clear();
+    bool allNull = true;
+    for (int i = 0; i < n; ++i) {
+        const Value& part = parts[i];
+        if (part.IsString()) {
+            out.append(part.StrView());
+            allNull = false;
+        } else if (!part.IsNull()) {
+            allNull = false;
+            if (!part.IsEmpty()) AppendText(out, part);
+        }
+    }
+    return allNull;
+}
+
+Value Vm::AppendedText(Value& text, std::string_view more) {
+    StrObj* block = text.Str();
+    const std::size_t size = text.StrView().size();
+    // The block is the variable's and this copy's: no one else sees it change.
+    if (block && block->refs == 2 && block->capacity - size >= more.size()) {
+        CountWork(more.size());
+        std::memcpy(block->Data() + size, more.data(), more.size());
+        block->size = static_cast<std::uint32_t>(size + more.size());
+        block->Data()[block->size] = '\0';
+        return text;
+    }
+    const std::size_t total = size + more.size();
+    if (total <= Value::kShortString) {
+        char joined[Value::kShortString];
+        std::memcpy(joined, text.StrView().data(), size);
+        std::memcpy(joined + size, more.data(), more.size());
+        return Value::String(std::string_view(joined, total));
+    }
+    // A new block with as much room again, so that the appends after this one fill
+    // it in place.
+    if (total > StrObj::kMaxSize) Throw(kOutOfStringSpace);
+    StrObj* grown = StrObj::Allocate(total, 2 * total);
+    std::memcpy(grown->Data(), text.StrView().data(), size);
+    std::memcpy(grown->Data() + size, more.data(), more.size());
+    return Value::AdoptString(grown);
+}
+
 #define VBS_SYNC() (sp_ = sp, frame->pc = pc)
 // One step of the budget between two host hook calls.
 #define VBS_COUNT()           \
@@ -952,27 +998,39 @@ Value Vm::Loop(std::size_t entryFrames) {
                     VBS_LABEL(Concat) {
                         int n = in.b;
                         Value* parts = sp - n;
-                        std::string& out = scratch_;
-                        // The buffer is kept between calls, but not a huge one.
-                        if (out.capacity() > (std::size_t{1} << 20)) std::string().swap(out);
-                        out.clear();
-                        bool allNull = true;
-                        for (int i = 0; i < n; ++i) {
-                            const Value& part = parts[i];
-                            if (part.IsString()) {
-                                out.append(part.StrView());
-                                allNull = false;
-                            } else if (!part.IsNull()) {
-                                allNull = false;
-                                if (!part.IsEmpty()) {
-                                    VBS_SYNC();
-                                    AppendText(out, part);
-                                }
-                            }
-                        }
-                        Value r = allNull ? Value::Null() : Value::String(out);
+                        VBS_SYNC();
+                        const bool allNull = JoinText(parts, n);
+                        Value r = allNull ? Value::Null() : Value::String(scratch_);
                         while (sp > parts) (--sp)->Clear();
                         ::new (sp++) Value(std::move(r));
+                        break;  // leaves the scope of a value: its destructor runs
+                    }
+                case Op::ConcatLocal:
+                    VBS_LABEL(ConcatLocal) {
+                        // A Concat and the StoreLocal after it. s = s & ...: the text
+                        // goes on at the end of s's own block when s alone holds it.
+                        int n = in.a;
+                        Value* parts = sp - n;
+                        VBS_SYNC();
+                        ++pc;  // over the StoreLocal
+                        Value& dst = base[in.b].Deref();
+                        if (!parts[0].IsString() || !dst.SameAs(parts[0])) {
+                            const bool allNull = JoinText(parts, n);
+                            Value r = allNull ? Value::Null() : Value::String(scratch_);
+                            while (sp > parts) (--sp)->Clear();
+                            dst = std::move(r);
+                            break;  // leaves the scope of a value: its destructor runs
+                        }
+                        JoinText(parts + 1, n - 1);
+                        // The text of the parts may have run script code: s is checked
+                        // again.
+                        if (dst.SameAs(parts[0])) {
+                            dst = AppendedText(parts[0], scratch_);
+                        } else {
+                            scratch_.insert(0, parts[0].StrView());
+                            dst = Value::String(scratch_);
+                        }
+                        while (sp > parts) (--sp)->Clear();
                         break;  // leaves the scope of a value: its destructor runs
                     }
 
