@@ -301,7 +301,10 @@ private:
     }
 
     // The block's counter, or null when the value holds no counted block.
-    Counted* Block() const {
+    VBS_INLINE Counted* Block() const {
+        // Empty, Null and the numbers come first: one comparison lets them pass.
+        if (static_cast<std::uint16_t>(type_) < static_cast<std::uint16_t>(Type::String))
+            return nullptr;
         switch (type_) {
             case Type::String: return u_.s;
             case Type::Array: return u_.a;

@@ -216,6 +216,8 @@ void Vm::EnterFrame(Proc* proc, Instance* me, Value* base, int argc, std::size_t
     Build(base + proc->localCount + proc->maxStack);
     if (--budget_ <= 0) Tick();
     for (int i = 0; i < argc; ++i) {
+        // Numbers and texts passed as values are the procedure's as they are.
+        if (!base[i].IsRef() && !base[i].IsArray()) continue;
         if (proc->byVal[i]) {
             if (base[i].IsRef()) base[i] = Value(*base[i].Target());
             OwnArray(base[i]);
@@ -914,8 +916,16 @@ Value Vm::Loop(std::size_t entryFrames) {
                     VBS_LABEL(Mul) {
                         Value& a = sp[-2];
                         Value& b = sp[-1];
-                        if ((a.type() == Type::Double || b.type() == Type::Double) &&
-                            IsPlainNumber(a.type()) && IsPlainNumber(b.type())) {
+                        if (IsSmallInt(a.type()) && IsSmallInt(b.type())) {
+                            // Integers and Longs: the product of two fits 64 bits.
+                            const std::int64_t r = a.Int() * b.Int();
+                            const bool small =
+                                a.type() == Type::Integer && b.type() == Type::Integer;
+                            if (small && r >= -32768 && r <= 32767) a = Value::Integer(r);
+                            else if (r >= -2147483648LL && r <= 2147483647LL) a = Value::Long(r);
+                            else a = Value::Double(static_cast<double>(r));
+                        } else if ((a.type() == Type::Double || b.type() == Type::Double) &&
+                                   IsPlainNumber(a.type()) && IsPlainNumber(b.type())) {
                             double r = PlainDouble(a) * PlainDouble(b);
                             if (!std::isfinite(r)) Throw(kOverflow);
                             a = Value::Double(r);
@@ -970,12 +980,16 @@ Value Vm::Loop(std::size_t entryFrames) {
                 case Op::Not: VBS_LABEL(Not) sp[-1] = Not(sp[-1]); VBS_NEXT();
                 case Op::And:
                     VBS_LABEL(And)
-                    sp[-2] = Logic(LogicOp::And, sp[-2], sp[-1]);
+                    if (sp[-2].Is(Type::Boolean) && sp[-1].Is(Type::Boolean))
+                        sp[-2] = Value::Bool(sp[-2].BoolValue() && sp[-1].BoolValue());
+                    else sp[-2] = Logic(LogicOp::And, sp[-2], sp[-1]);
                     (--sp)->Clear();
                     VBS_NEXT();
                 case Op::Or:
                     VBS_LABEL(Or)
-                    sp[-2] = Logic(LogicOp::Or, sp[-2], sp[-1]);
+                    if (sp[-2].Is(Type::Boolean) && sp[-1].Is(Type::Boolean))
+                        sp[-2] = Value::Bool(sp[-2].BoolValue() || sp[-1].BoolValue());
+                    else sp[-2] = Logic(LogicOp::Or, sp[-2], sp[-1]);
                     (--sp)->Clear();
                     VBS_NEXT();
                 case Op::Xor:
