@@ -57,6 +57,29 @@ TEST(Compiler, ResolvesNamesWhenCompiling) {
     EXPECT_EQ(2, Count(listing, "LoadLocal")) << listing;
 }
 
+TEST(Compiler, RunsFrequentPairsAsOneInstruction) {
+    std::string listing = Listing(
+        "Function F(x, n)\n"
+        "  Dim t\n"
+        "  If x < 1 Then t = t & \"X\" & Abs(x)\n"
+        "  t = t & Round(x, n) & CStr(IsEmpty(x))\n"
+        "  F = t\n"
+        "End Function",
+        "F");
+    // The comparison carries the jump, the join its store (the StoreLocal stays where a
+    // jump may land, skipped), the result's store its return (a=6: and the default value
+    // of an object).
+    EXPECT_EQ(1, Count(listing, "CompareJump       Lt a=1, else -> ")) << listing;
+    EXPECT_EQ(2, Count(listing, "ConcatLocal       3 parts into 3")) << listing;
+    EXPECT_EQ(2, Count(listing, "StoreLocal        3\n")) << listing;
+    EXPECT_EQ(1, Count(listing, "StoreLocal        2 a=6")) << listing;
+    // Abs, CStr and IsEmpty are instructions; Round with computed digits stays a call.
+    EXPECT_EQ(1, Count(listing, "Abs")) << listing;
+    EXPECT_EQ(1, Count(listing, "CStr")) << listing;
+    EXPECT_EQ(1, Count(listing, "IsEmpty")) << listing;
+    EXPECT_EQ(1, Count(listing, "CallBuiltin       round (2 args)")) << listing;
+}
+
 TEST(Compiler, PassesVariablesByReferenceToProcedures) {
     std::string listing = Listing(
         "Dim g, a(3)\nSub S(p, q, r) : End Sub\n"
