@@ -478,6 +478,18 @@ private:
                 default: break;
             }
         }
+        // The right operand of a comparison, pushed just before it: the push runs the
+        // comparison and its jump too.
+        for (std::size_t i = 0; i + 1 < code.size(); ++i) {
+            Instr& in = code[i];
+            if (code[i + 1].op != Op::CompareJump) continue;
+            switch (in.op) {
+                case Op::PushInt: in.op = Op::IntCompareJump; break;
+                case Op::Constant: in.op = Op::ConstCompareJump; break;
+                case Op::LoadGlobal: in.op = Op::GlobalCompareJump; break;
+                default: break;
+            }
+        }
     }
 
     // ---- emitting ----

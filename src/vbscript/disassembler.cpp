@@ -20,7 +20,8 @@ std::string Args(int count) {
 std::string Describe(const Instr& in, const Proc& proc, Vm& vm) {
     std::string s;
     switch (in.op) {
-        case Op::Constant: {
+        case Op::Constant:
+        case Op::ConstCompareJump: {
             const Value& v = proc.constants[in.b];
             if (v.IsString()) {
                 s += '"';
@@ -37,8 +38,10 @@ std::string Describe(const Instr& in, const Proc& proc, Vm& vm) {
             }
             return s;
         }
-        case Op::PushInt: return std::to_string(in.b);
+        case Op::PushInt:
+        case Op::IntCompareJump: return std::to_string(in.b);
         case Op::LoadGlobal:
+        case Op::GlobalCompareJump:
         case Op::StoreGlobal:
         case Op::RefGlobal:
         case Op::NewObject: return vm.GlobalAt(in.b).name;

@@ -83,6 +83,9 @@ namespace vbs {
     OP(Erase, 0, "Erase the array of variable b; c: scope")                                  \
     OP(CompareJump, -2, "compare as op c (a=1: literal); False, Null: to b; else skip one")  \
     OP(ConcatLocal, VAR, "Concat of a values, stored into local b; skips the StoreLocal")    \
+    OP(IntCompareJump, 0, "PushInt b and the CompareJump after it, as one")                  \
+    OP(ConstCompareJump, 0, "Constant b and the CompareJump after it, as one")               \
+    OP(GlobalCompareJump, 0, "LoadGlobal b and the CompareJump after it, as one")            \
     OP(Round, 0, "Round the top value to a digits (the built-in Round)")                     \
     OP(Abs, 0, "Abs of the top value (the built-in Abs)")                                    \
     OP(IsEmpty, 0, "whether the top value is Empty (the built-in IsEmpty)")                  \

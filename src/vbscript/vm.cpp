@@ -608,24 +608,25 @@ Value Vm::Loop(std::size_t entryFrames) {
                     VBS_NEXT();
 
                 case Op::LoadGlobal:
-                    VBS_LABEL(LoadGlobal) {
-                        Global& g = globals_[in.b];
-                        switch (g.kind) {
-                            case GlobalKind::Variable:
-                            case GlobalKind::Constant: VBS_PUSH(g.value); break;
-                            case GlobalKind::Procedure:
-                                VBS_SYNC();
-                                EnterFrame(g.proc, nullptr, sp, 0, locks_.size(), false);
-                                VBS_RELOAD();
-                                break;
-                            case GlobalKind::Undefined:
-                                if (in.a) ThrowNamed(kVariableUndefined, g.name);
-                                ++sp;
-                                break;
-                            case GlobalKind::Class: ThrowNamed(kTypeMismatch, g.name);
-                        }
-                        VBS_NEXT();
+                    VBS_LABEL(LoadGlobal)
+                loadGlobal : {
+                    Global& g = globals_[in.b];
+                    switch (g.kind) {
+                        case GlobalKind::Variable:
+                        case GlobalKind::Constant: VBS_PUSH(g.value); break;
+                        case GlobalKind::Procedure:
+                            VBS_SYNC();
+                            EnterFrame(g.proc, nullptr, sp, 0, locks_.size(), false);
+                            VBS_RELOAD();
+                            break;
+                        case GlobalKind::Undefined:
+                            if (in.a) ThrowNamed(kVariableUndefined, g.name);
+                            ++sp;
+                            break;
+                        case GlobalKind::Class: ThrowNamed(kTypeMismatch, g.name);
                     }
+                    VBS_NEXT();
+                }
                 case Op::StoreGlobal:
                     VBS_LABEL(StoreGlobal) {
                         if (sp[-1].IsObject() && (in.a & kStoreValue)) {
@@ -1085,6 +1086,65 @@ Value Vm::Loop(std::size_t entryFrames) {
                         }
                         VBS_NEXT();
                     }
+                    // A push of the right operand, with the CompareJump after it: the operand
+                    // is compared where it lies, and the two instructions after this one
+                    // (the CompareJump, the JumpIfFalse) are passed over or jumped from.
+// The end of a fused comparison: `c` decides between the two instructions after this
+// one (the CompareJump, passed over with its JumpIfFalse) and the jump's target.
+#define VBS_JUMP_UNLESS(c)                                           \
+    do {                                                             \
+        const Instr& test = *pc;                                     \
+        if (Holds(static_cast<Op>(test.c), c)) {                     \
+            pc += 2;                                                 \
+        } else {                                                     \
+            ++pc;                                                    \
+            if (test.b < pc - frame->proc->code.data()) VBS_COUNT(); \
+            pc = frame->proc->code.data() + test.b;                  \
+        }                                                            \
+    } while (0)
+                // A push of the right operand, with the CompareJump after it: numbers
+                // and texts are compared where the operand lies; anything else is
+                // pushed, and the CompareJump runs.
+                case Op::IntCompareJump:
+                    VBS_LABEL(IntCompareJump) {
+                        Value& left = sp[-1];
+                        if (!IsSmallInt(left.type())) {
+                            ::new (sp++) Value(Value::Integer(in.b));  // as PushInt
+                            VBS_NEXT();
+                        }
+                        const std::int64_t x = left.Int();
+                        const int c = x < in.b ? -1 : x > in.b ? 1 : 0;
+                        --sp;  // an Integer or a Long: nothing to release
+                        VBS_JUMP_UNLESS(c);
+                        VBS_NEXT();
+                    }
+                case Op::ConstCompareJump:
+                    VBS_LABEL(ConstCompareJump) {
+                        const int c = QuickCompare(sp[-1], k[in.b]);
+                        if (c == kSlowCompare) {
+                            VBS_PUSH(k[in.b]);  // as Constant
+                            VBS_NEXT();
+                        }
+                        (--sp)->Clear();
+                        VBS_JUMP_UNLESS(c);
+                        VBS_NEXT();
+                    }
+                case Op::GlobalCompareJump:
+                    VBS_LABEL(GlobalCompareJump) {
+                        Global& g = globals_[in.b];
+                        const int c =
+                            g.kind == GlobalKind::Variable || g.kind == GlobalKind::Constant
+                                ? QuickCompare(sp[-1], g.value)
+                                : kSlowCompare;
+                        if (c == kSlowCompare) {
+                            in.op = Op::LoadGlobal;
+                            goto loadGlobal;
+                        }
+                        (--sp)->Clear();
+                        VBS_JUMP_UNLESS(c);
+                        VBS_NEXT();
+                    }
+#undef VBS_JUMP_UNLESS
                 case Op::Round:
                     VBS_LABEL(Round)
                     VBS_SYNC();
