@@ -471,6 +471,10 @@ private:
                 case Op::StoreLocal:
                     if (next.op == Op::Return) in.a |= kStoreReturn;
                     break;
+                case Op::LoadLocal:
+                    if (next.op == Op::StoreLocal) in.op = Op::LocalToLocal;
+                    else if (next.op == Op::StoreGlobal) in.op = Op::LocalToGlobal;
+                    break;
                 case Op::Concat:
                     if (next.op == Op::StoreLocal && in.b <= 255)
                         in = Instr{Op::ConcatLocal, static_cast<std::uint8_t>(in.b), 0, next.b};

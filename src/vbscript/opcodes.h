@@ -83,6 +83,8 @@ namespace vbs {
     OP(Erase, 0, "Erase the array of variable b; c: scope")                                  \
     OP(CompareJump, -2, "compare as op c (a=1: literal); False, Null: to b; else skip one")  \
     OP(ConcatLocal, VAR, "Concat of a values, stored into local b; skips the StoreLocal")    \
+    OP(LocalToLocal, 1, "LoadLocal b and the StoreLocal after it, as one")                   \
+    OP(LocalToGlobal, 1, "LoadLocal b and the StoreGlobal after it, as one")                 \
     OP(IntCompareJump, 0, "PushInt b and the CompareJump after it, as one")                  \
     OP(ConstCompareJump, 0, "Constant b and the CompareJump after it, as one")               \
     OP(GlobalCompareJump, 0, "LoadGlobal b and the CompareJump after it, as one")            \

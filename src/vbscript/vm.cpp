@@ -588,6 +588,36 @@ Value Vm::Loop(std::size_t entryFrames) {
                 case Op::Pop: VBS_LABEL(Pop)(--sp)->Clear(); VBS_NEXT();
 
                 case Op::LoadLocal: VBS_LABEL(LoadLocal) VBS_PUSH(base[in.b].Deref()); VBS_NEXT();
+                // A LoadLocal and the StoreLocal or StoreGlobal after it: a number or a
+                // text goes from variable to variable without the stack; anything else
+                // is pushed, and the store runs.
+                case Op::LocalToLocal:
+                    VBS_LABEL(LocalToLocal) {
+                        const Value& src = base[in.b].Deref();
+                        if (src.IsObject() || src.IsArray()) {
+                            VBS_PUSH(src);  // as LoadLocal
+                            VBS_NEXT();
+                        }
+                        in = *pc++;  // the StoreLocal
+                        base[in.b].Deref() = src;
+                        if (in.a & kStoreReturn) {
+                            in = *pc++;  // the Return after the store
+                            goto returnNow;
+                        }
+                        VBS_NEXT();
+                    }
+                case Op::LocalToGlobal:
+                    VBS_LABEL(LocalToGlobal) {
+                        const Value& src = base[in.b].Deref();
+                        Global& g = globals_[pc->b];
+                        if (src.IsObject() || src.IsArray() || g.kind != GlobalKind::Variable) {
+                            VBS_PUSH(src);  // as LoadLocal
+                            VBS_NEXT();
+                        }
+                        ++pc;  // over the StoreGlobal
+                        g.value = src;
+                        VBS_NEXT();
+                    }
                 case Op::StoreLocal:
                     VBS_LABEL(StoreLocal) {
                         if (sp[-1].IsObject() && (in.a & kStoreValue)) {
