@@ -1144,7 +1144,7 @@ Value Vm::Loop(std::size_t entryFrames) {
                         }
                         const std::int64_t x = left.Int();
                         const int c = x < in.b ? -1 : x > in.b ? 1 : 0;
-                        --sp;  // an Integer or a Long: nothing to release
+                        (--sp)->Clear();  // slots above the top are Empty (PushEmpty)
                         VBS_JUMP_UNLESS(c);
                         VBS_NEXT();
                     }

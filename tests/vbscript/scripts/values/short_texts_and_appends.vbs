@@ -72,3 +72,21 @@ Function Build(n)
 End Function
 Print Build(16) & " " & Len(Build(3))
 ' expect: ABCDEFGHIJKLMNOP 3
+
+' A comparison with a literal leaves nothing behind on the stack: an Empty pushed
+' next is Empty.
+Function Kind(v)
+    Kind = TypeName(v)
+End Function
+Sub AfterComparisons()
+    Dim i, t
+    i = 5
+    t = "abc"
+    If i > 1 Then Print Kind(Empty)
+    If t = "abc" Then Print Kind(Empty)
+    If i < 2 Then Print "no" Else Print Kind(Empty)
+End Sub
+AfterComparisons
+' expect: Empty
+' expect: Empty
+' expect: Empty
