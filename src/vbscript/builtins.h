@@ -44,6 +44,11 @@ void AddArrayBuiltins(std::vector<Builtin>& out);
 void AddDateBuiltins(std::vector<Builtin>& out);
 void AddHostBuiltins(std::vector<Builtin>& out);
 
+// Built-ins that the compiler also makes instructions of (the VM calls these).
+Value RoundOf(const Value& arg, int digits);  // Round(arg, digits), digits >= 0
+Value AbsOf(const Value& arg);
+Value CStrOf(const Value& arg);
+
 // Helpers for the implementations.
 // A Date argument: a Date, a number (its serial) or a text that reads as a date.
 double ScriptDate(const Value& v);

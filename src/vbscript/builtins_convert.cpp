@@ -13,6 +13,11 @@
 
 namespace vbs {
 
+Value CStrOf(const Value& arg) {
+    if (arg.IsString()) return arg;
+    return Value::String(ToText(arg));
+}
+
 namespace {
 
 void NotNull(const Value& v) {
@@ -60,10 +65,7 @@ Value CCur(Vm&, Value* a, int) {
     return Value::Currency(ToCurrency(a[0]));
 }
 
-Value CStr(Vm&, Value* a, int) {
-    if (a[0].IsString()) return a[0];
-    return Value::String(ToText(a[0]));
-}
+Value CStr(Vm&, Value* a, int) { return CStrOf(a[0]); }
 
 // A date from any value: numbers are serials, text is parsed.
 double DateOf(const Value& in) {

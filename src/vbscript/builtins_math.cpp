@@ -45,10 +45,12 @@ double Sqr(double x) {
     return std::sqrt(x);
 }
 
+}  // namespace
+
 // Abs, Fix and Int keep the subtype of their argument where it holds the result.
-Value Abs(Vm&, Value* a, int) {
-    if (a[0].Is(Type::Double)) return Value::Double(std::fabs(a[0].Dbl()));
-    Value v = NumericOperand(a[0]);
+Value AbsOf(const Value& arg) {
+    if (arg.Is(Type::Double)) return Value::Double(std::fabs(arg.Dbl()));
+    Value v = NumericOperand(arg);
     switch (v.type()) {
         case Type::Null: return v;
         case Type::Empty: return Value::Integer(0);
@@ -68,6 +70,10 @@ Value Abs(Vm&, Value* a, int) {
         default: return Value::Double(std::fabs(ToDouble(v)));
     }
 }
+
+namespace {
+
+Value Abs(Vm&, Value* a, int) { return AbsOf(a[0]); }
 
 double Trunc(double x) { return std::trunc(x); }
 double Floor(double x) { return std::floor(x); }
@@ -102,12 +108,9 @@ Value Sgn(Vm&, Value* a, int) {
     return Value::Integer(d > 0 ? 1 : d < 0 ? -1 : 0);
 }
 
-// Round(x[, digits]): halves to even.
-Value Round(Vm&, Value* a, int n) {
-    Value v = NumericOperand(a[0]);
-    if (v.IsNull()) return v;
-    int digits = Given(a, n, 1) ? ToLong(a[1]) : 0;
-    if (digits < 0) Throw(kInvalidCall);
+// Round of a number (NumericOperand's result, not Null) to `digits` (0 or more):
+// halves to even.
+Value RoundNumber(const Value& v, int digits) {
     switch (v.type()) {
         case Type::Empty: return Value::Integer(0);
         case Type::Boolean:  // Round(True) is True
@@ -135,6 +138,26 @@ Value Round(Vm&, Value* a, int n) {
     if (v.Is(Type::Date)) return Value::Date(r);
     return Value::Double(r);
 }
+
+// Round(x[, digits]).
+Value Round(Vm&, Value* a, int n) {
+    Value v = NumericOperand(a[0]);
+    if (v.IsNull()) return v;
+    int digits = Given(a, n, 1) ? ToLong(a[1]) : 0;
+    if (digits < 0) Throw(kInvalidCall);
+    return RoundNumber(v, digits);
+}
+
+}  // namespace
+
+Value RoundOf(const Value& arg, int digits) {
+    if (arg.Is(Type::Double)) return RoundNumber(arg, digits);
+    Value v = NumericOperand(arg);
+    if (v.IsNull()) return v;
+    return RoundNumber(v, digits);
+}
+
+namespace {
 
 // VBScript's generator: a 24-bit linear congruential sequence.
 float NextRnd(Vm& vm) {

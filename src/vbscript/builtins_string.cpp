@@ -194,6 +194,15 @@ Value InStrRev(Vm&, Value* a, int n) {
 // Replace(expression, find, replacewith[, start[, count[, compare]]]): the result
 // starts at `start`.
 Value Replace(Vm&, Value* a, int n) {
+    if (n == 3 && a[0].IsString() && a[1].IsString() && a[2].IsString()) {
+        // One character that a short text does not hold (a decimal comma in a number
+        // written with a point): the text itself, shared. A long text goes the general
+        // way, which answers an interrupt as it searches.
+        const std::string_view s = a[0].StrView(), what = a[1].StrView();
+        if (what.size() == 1 && s.size() < PollCounter::kPollBytes &&
+            (s.empty() || !std::memchr(s.data(), what[0], s.size())))
+            return a[0];
+    }
     for (int i = 0; i < n; ++i) NotNull(a[i]);
     TextArg s(a[0]);
     TextArg what(a[1]);

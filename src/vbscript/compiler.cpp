@@ -444,9 +444,56 @@ private:
 
     void Finish() {
         Proc* p = fn_.proc;
+        Fuse(p->code);
         p->maxStack = maxDepth_ + 4;
         maxDepth_ = 0;
         fn_.depth = 0;
+    }
+
+    // Pairs of instructions that run as one: the first becomes an instruction that does
+    // the work of both and skips the second, which stays where it is, so that a jump
+    // to the second still finds it.
+    static void Fuse(std::vector<Instr>& code) {
+        for (std::size_t i = 0; i + 1 < code.size(); ++i) {
+            Instr& in = code[i];
+            const Instr& next = code[i + 1];
+            switch (in.op) {
+                case Op::Eq:
+                case Op::Ne:
+                case Op::Lt:
+                case Op::Le:
+                case Op::Gt:
+                case Op::Ge:
+                    if (next.op == Op::JumpIfFalse)
+                        in =
+                            Instr{Op::CompareJump, in.a, static_cast<std::uint16_t>(in.op), next.b};
+                    break;
+                case Op::StoreLocal:
+                    if (next.op == Op::Return) in.a |= kStoreReturn;
+                    break;
+                case Op::LoadLocal:
+                    if (next.op == Op::StoreLocal) in.op = Op::LocalToLocal;
+                    else if (next.op == Op::StoreGlobal) in.op = Op::LocalToGlobal;
+                    break;
+                case Op::Concat:
+                    if (next.op == Op::StoreLocal && in.b <= 255)
+                        in = Instr{Op::ConcatLocal, static_cast<std::uint8_t>(in.b), 0, next.b};
+                    break;
+                default: break;
+            }
+        }
+        // The right operand of a comparison, pushed just before it: the push runs the
+        // comparison and its jump too.
+        for (std::size_t i = 0; i + 1 < code.size(); ++i) {
+            Instr& in = code[i];
+            if (code[i + 1].op != Op::CompareJump) continue;
+            switch (in.op) {
+                case Op::PushInt: in.op = Op::IntCompareJump; break;
+                case Op::Constant: in.op = Op::ConstCompareJump; break;
+                case Op::LoadGlobal: in.op = Op::GlobalCompareJump; break;
+                default: break;
+            }
+        }
     }
 
     // ---- emitting ----
@@ -622,14 +669,13 @@ private:
         }
     }
 
-    void EmitStore(const Resolved& r, int line) {
+    std::size_t EmitStore(const Resolved& r, int line) {
         switch (r.kind) {
-            case NameKind::Local: Emit(Op::StoreLocal, 0, r.index); break;
-            case NameKind::Global: Emit(Op::StoreGlobal, ExplicitFlag(), r.index); break;
+            case NameKind::Local: return Emit(Op::StoreLocal, 0, r.index);
+            case NameKind::Global: return Emit(Op::StoreGlobal, ExplicitFlag(), r.index);
             case NameKind::Implicit:
-                Emit(Op::StoreImplicit, 0, r.index, static_cast<std::uint16_t>(r.local));
-                break;
-            case NameKind::Field: Emit(Op::StoreField, 0, r.index); break;
+                return Emit(Op::StoreImplicit, 0, r.index, static_cast<std::uint16_t>(r.local));
+            case NameKind::Field: return Emit(Op::StoreField, 0, r.index);
             default: Fail(kIllegalAssignment, line);
         }
     }
@@ -847,6 +893,7 @@ private:
                     Emit(Op::CallImplicit, n, r.index, static_cast<std::uint16_t>(r.local));
                     return;
                 case NameKind::Builtin:
+                    if (CompileBuiltinInstruction(e, r.index)) return;
                     CompileValueArgs(e->args);
                     line_ = e->line;
                     Emit(Op::CallBuiltin, n, r.index);
@@ -877,6 +924,41 @@ private:
         CompileValueArgs(e->args);
         line_ = e->line;
         Emit(Op::IndexValue, n);
+    }
+
+    // Round(x), Round(x, digits) with literal digits, Abs(x), IsEmpty(x) and CStr(x)
+    // work on the value in place as instructions of their own, without a call.
+    bool CompileBuiltinInstruction(const Expr* e, int id) {
+        const std::string_view name = BuiltinAt(id).name;
+        const std::size_t n = e->args.size();
+        if (n == 0 || !e->args[0]) return false;
+        Op op;
+        std::uint8_t digits = 0;
+        if (name == "round") {
+            if (n > 2) return false;
+            if (n == 2) {
+                const Expr* d = e->args[1];
+                if (!d || d->kind != ExprKind::Literal || !d->literal.Is(Type::Integer) ||
+                    d->literal.Int() < 0 || d->literal.Int() > 255)
+                    return false;
+                digits = static_cast<std::uint8_t>(d->literal.Int());
+            }
+            op = Op::Round;
+        } else if (n != 1) {
+            return false;
+        } else if (name == "abs") {
+            op = Op::Abs;
+        } else if (name == "isempty") {
+            op = Op::IsEmpty;
+        } else if (name == "cstr") {
+            op = Op::CStr;
+        } else {
+            return false;
+        }
+        CompileExpr(e->args[0]);
+        line_ = e->line;
+        Emit(op, digits);
+        return true;
     }
 
     // ---- statements ----
@@ -933,8 +1015,12 @@ private:
                     Emit(Op::Pop);
                     return;
                 }
-                value();
-                EmitStore(r, s.line);
+                // A variable's store takes an object's default value itself.
+                CompileExpr(s.value);
+                line_ = s.line;
+                if (isSet) Emit(Op::CheckObject);
+                std::size_t store = EmitStore(r, s.line);
+                if (!isSet && MayBeObject(s.value)) fn_.proc->code[store].a |= kStoreValue;
                 return;
             }
             case ExprKind::Member: {

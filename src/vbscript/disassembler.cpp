@@ -20,7 +20,8 @@ std::string Args(int count) {
 std::string Describe(const Instr& in, const Proc& proc, Vm& vm) {
     std::string s;
     switch (in.op) {
-        case Op::Constant: {
+        case Op::Constant:
+        case Op::ConstCompareJump: {
             const Value& v = proc.constants[in.b];
             if (v.IsString()) {
                 s += '"';
@@ -37,8 +38,10 @@ std::string Describe(const Instr& in, const Proc& proc, Vm& vm) {
             }
             return s;
         }
-        case Op::PushInt: return std::to_string(in.b);
+        case Op::PushInt:
+        case Op::IntCompareJump: return std::to_string(in.b);
         case Op::LoadGlobal:
+        case Op::GlobalCompareJump:
         case Op::StoreGlobal:
         case Op::RefGlobal:
         case Op::NewObject: return vm.GlobalAt(in.b).name;
@@ -79,6 +82,19 @@ std::string Describe(const Instr& in, const Proc& proc, Vm& vm) {
             s += "-> ";
             s += std::to_string(in.b);
             return s;
+        case Op::CompareJump:
+            s += OpName(static_cast<Op>(in.c));
+            if (in.a) s += " a=1";
+            s += ", else -> ";
+            s += std::to_string(in.b);
+            return s;
+        case Op::Round:
+            s += std::to_string(in.a);
+            s += " digits";
+            return s;
+        case Op::Abs:
+        case Op::IsEmpty:
+        case Op::CStr: return s;
         case Op::ForEachNext:
             s += "locals ";
             s += std::to_string(in.c);
@@ -88,6 +104,11 @@ std::string Describe(const Instr& in, const Proc& proc, Vm& vm) {
         case Op::Concat:
             s += std::to_string(in.b);
             s += " parts";
+            return s;
+        case Op::ConcatLocal:
+            s += std::to_string(in.a);
+            s += " parts into ";
+            s += std::to_string(in.b);
             return s;
         default: break;
     }

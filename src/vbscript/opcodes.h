@@ -81,6 +81,17 @@ namespace vbs {
     OP(OnErrorGoto0, 0, "On Error GoTo 0")                                                   \
     OP(ReDim, VAR, "pop a bounds; (re)create the array of variable b; c: scope and flags")   \
     OP(Erase, 0, "Erase the array of variable b; c: scope")                                  \
+    OP(CompareJump, -2, "compare as op c (a=1: literal); False, Null: to b; else skip one")  \
+    OP(ConcatLocal, VAR, "Concat of a values, stored into local b; skips the StoreLocal")    \
+    OP(LocalToLocal, 1, "LoadLocal b and the StoreLocal after it, as one")                   \
+    OP(LocalToGlobal, 1, "LoadLocal b and the StoreGlobal after it, as one")                 \
+    OP(IntCompareJump, 0, "PushInt b and the CompareJump after it, as one")                  \
+    OP(ConstCompareJump, 0, "Constant b and the CompareJump after it, as one")               \
+    OP(GlobalCompareJump, 0, "LoadGlobal b and the CompareJump after it, as one")            \
+    OP(Round, 0, "Round the top value to a digits (the built-in Round)")                     \
+    OP(Abs, 0, "Abs of the top value (the built-in Abs)")                                    \
+    OP(IsEmpty, 0, "whether the top value is Empty (the built-in IsEmpty)")                  \
+    OP(CStr, 0, "the top value as a String (the built-in CStr)")                             \
     OP(Return, 0, "return from the procedure with its result slot")                          \
     OP(ReturnValue, -1, "return the popped value (an Eval piece)")
 
@@ -105,6 +116,12 @@ enum : std::uint16_t {
     kExplicit = 16,   // Option Explicit applies
     kAccessMask = 3,  // CallMember: the Access
     kInside = 32,     // CallMember: the object is Me, private members are visible
+};
+
+// Flags of the Store instructions (`a`, beside Option Explicit's 1 of StoreGlobal).
+enum : std::uint8_t {
+    kStoreValue = 2,   // an object stored by Let becomes its default member's value first
+    kStoreReturn = 4,  // the store fills the result slot: the procedure returns at once
 };
 
 struct Instr {

@@ -6,20 +6,24 @@
 
 namespace vbs {
 
-StrObj* StrObj::Allocate(std::size_t size) {
+StrObj* StrObj::Allocate(std::size_t size, std::size_t capacity) {
     if (size > kMaxSize) Throw(kOutOfStringSpace);
+    if (capacity > kMaxSize) capacity = kMaxSize;
+    if (capacity < size) capacity = size;
     CountWork(size);  // before the charge: it may raise an interrupt
-    ChargeMemory(sizeof(StrObj) + size + 1);
+    const std::size_t bytes = sizeof(StrObj) + capacity + 1;
+    ChargeMemory(bytes);
     void* block;
     try {
-        block = ::operator new(sizeof(StrObj) + size + 1);
+        block = ::operator new(bytes);
     } catch (const std::bad_alloc&) {
         // The machine ran out before the budget did (a smaller `ulimit -v`).
-        RefundMemory(sizeof(StrObj) + size + 1);
+        RefundMemory(bytes);
         MemoryBudget::Exhausted();
     }
     StrObj* s = new (block) StrObj();
     s->size = static_cast<std::uint32_t>(size);
+    s->capacity = static_cast<std::uint32_t>(capacity);
     s->Data()[size] = '\0';
     return s;
 }
@@ -31,7 +35,7 @@ StrObj* StrObj::Make(std::string_view text) {
 }
 
 void StrObj::Free(StrObj* s) {
-    RefundMemory(sizeof(StrObj) + s->size + 1);
+    RefundMemory(sizeof(StrObj) + s->capacity + 1);
     s->~StrObj();
     ::operator delete(s);
 }

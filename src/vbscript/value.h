@@ -1,8 +1,10 @@
 #pragma once
 // Value: the Variant of the engine. Sixteen bytes: a subtype and an inline payload.
-// Numbers, Booleans, dates, Empty and Null live inside the value; strings, arrays and
-// objects are reference-counted blocks that the value points to. The empty string is a
-// null string pointer, so "" never allocates.
+// Numbers, Booleans, dates, Empty and Null live inside the value, and so does a text of
+// up to kShortString bytes (every coordinate, every number's text): it takes no block
+// and costs the memory budget nothing. Longer strings, arrays and objects are
+// reference-counted blocks that the value points to. Whichever way a string is kept,
+// its subtype is String and StrView() reads it.
 //
 // The subtype codes are VBScript's VarType numbers, so VarType() reads them directly.
 // One internal subtype, Ref, exists only in the slots of ByRef parameters: it points at
@@ -45,9 +47,11 @@ struct Counted {
     std::uint32_t refs = 1;
 };
 
-// A string's bytes, allocated in one block with the header.
+// A string's bytes, allocated in one block with the header: `size` of them used,
+// room for `capacity` (a string that grows by appends keeps room to grow in place).
 struct StrObj : Counted {
     std::uint32_t size = 0;
+    std::uint32_t capacity = 0;
     char* Data() { return reinterpret_cast<char*>(this + 1); }
     const char* Data() const { return reinterpret_cast<const char*>(this + 1); }
     std::string_view View() const { return {Data(), size}; }
@@ -57,8 +61,10 @@ struct StrObj : Counted {
     // runs out of memory.
     static constexpr std::size_t kMaxSize = std::size_t{1} << 28;
 
-    // A block for `size` bytes (uninitialised, plus a terminating zero).
-    static StrObj* Allocate(std::size_t size);
+    // A block for `size` bytes (uninitialised, plus a terminating zero), with room for
+    // `capacity` (at least `size`).
+    static StrObj* Allocate(std::size_t size) { return Allocate(size, size); }
+    static StrObj* Allocate(std::size_t size, std::size_t capacity);
     static StrObj* Make(std::string_view text);
     static void Free(StrObj* s);
 };
@@ -127,35 +133,51 @@ T* NewObject(std::size_t extra, Args&&... args) {
     return object;
 }
 
+// Always inlined: the instruction loop copies and drops values in nearly every
+// instruction, and is too large for the compiler to inline these on its own.
+#if defined(__GNUC__)
+#define VBS_INLINE [[gnu::always_inline]] inline
+#else
+#define VBS_INLINE inline
+#endif
+
 class Value {
 public:
+    // The longest text kept inside the value.
+    static constexpr std::size_t kShortString = 14;
+
     Value() noexcept : type_(Type::Empty), u_{0} {}
     ~Value() { Drop(); }
-    Value(const Value& o) noexcept : type_(o.type_), u_(o.u_) { Hold(); }
-    Value(Value&& o) noexcept : type_(o.type_), u_(o.u_) {
+    VBS_INLINE Value(const Value& o) noexcept {
+        CopyBytes(o);
+        Hold();
+    }
+    VBS_INLINE Value(Value&& o) noexcept {
+        CopyBytes(o);
         o.type_ = Type::Empty;
         o.u_.i = 0;
     }
-    Value& operator=(const Value& o) noexcept {
+    VBS_INLINE Value& operator=(const Value& o) noexcept {
         if (this != &o) {
             Value copy(o);
             Swap(copy);
         }
         return *this;
     }
-    Value& operator=(Value&& o) noexcept {
+    VBS_INLINE Value& operator=(Value&& o) noexcept {
         if (this != &o) {
             Drop();
-            type_ = o.type_;
-            u_ = o.u_;
+            CopyBytes(o);
             o.type_ = Type::Empty;
             o.u_.i = 0;
         }
         return *this;
     }
     void Swap(Value& o) noexcept {
-        std::swap(type_, o.type_);
-        std::swap(u_, o.u_);
+        Value t(std::move(o));
+        o.CopyBytes(*this);
+        CopyBytes(t);
+        t.type_ = Type::Empty;
     }
 
     // Constructors of each subtype.
@@ -183,7 +205,12 @@ public:
     }
     static Value String(std::string_view s) {
         Value v(Type::String);
-        v.u_.s = s.empty() ? nullptr : StrObj::Make(s);
+        if (s.size() <= kShortString) {
+            v.type_ = ShortType(s.size());
+            std::memcpy(v.ShortBytes(), s.data(), s.size());
+        } else {
+            v.u_.s = StrObj::Make(s);
+        }
         return v;
     }
     // Takes over a block (or null for "").
@@ -215,11 +242,11 @@ public:
         return v;
     }
 
-    Type type() const { return type_; }
-    bool Is(Type t) const { return type_ == t; }
+    Type type() const { return IsShort() ? Type::String : type_; }
+    bool Is(Type t) const { return type() == t; }
     bool IsEmpty() const { return type_ == Type::Empty; }
     bool IsNull() const { return type_ == Type::Null; }
-    bool IsString() const { return type_ == Type::String; }
+    bool IsString() const { return type_ == Type::String || IsShort(); }
     bool IsObject() const { return type_ == Type::Object; }
     bool IsArray() const { return type_ == Type::Array; }
     bool IsRef() const { return type_ == Type::Ref; }
@@ -229,8 +256,20 @@ public:
     bool BoolValue() const { return u_.i != 0; }
     double Dbl() const { return u_.d; }  // Double, Date
     float Sng() const { return u_.f; }
-    StrObj* Str() const { return u_.s; }
-    std::string_view StrView() const { return u_.s ? u_.s->View() : std::string_view(); }
+    // The block of a string held in one (null for "" and for a short string).
+    StrObj* Str() const { return IsShort() ? nullptr : u_.s; }
+    std::string_view StrView() const {
+        if (IsShort()) return {ShortBytes(), ShortSize()};
+        return u_.s ? u_.s->View() : std::string_view();
+    }
+    // Whether two values are the same bits: the same number, the same block.
+    bool SameAs(const Value& o) const {
+        if (type_ != o.type_) return false;
+        if (IsShort()) return std::memcmp(ShortBytes(), o.ShortBytes(), ShortSize()) == 0;
+        return u_.i == o.u_.i;
+    }
+    // Whether the string is kept inside the value.
+    bool IsShort() const { return (static_cast<std::uint16_t>(type_) & kShortFlag) != 0; }
     ArrayObj* Arr() const { return u_.a; }
     Object* Obj() const { return u_.o; }
     Value* Target() const { return u_.ref; }
@@ -247,8 +286,25 @@ public:
 
 private:
     explicit Value(Type t, std::int64_t i = 0) : type_(t), u_{i} {}
+
+    // A short string's subtype field: the flag and its length; its bytes follow the
+    // field, in the rest of the value.
+    static constexpr std::uint16_t kShortFlag = 0x8000;
+    static Type ShortType(std::size_t size) {
+        return static_cast<Type>(kShortFlag | static_cast<std::uint16_t>(size));
+    }
+    std::size_t ShortSize() const { return static_cast<std::uint16_t>(type_) & 0xff; }
+    char* ShortBytes() { return reinterpret_cast<char*>(this) + sizeof(Type); }
+    const char* ShortBytes() const { return reinterpret_cast<const char*>(this) + sizeof(Type); }
+    VBS_INLINE void CopyBytes(const Value& o) noexcept {
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&o), sizeof(Value));
+    }
+
     // The block's counter, or null when the value holds no counted block.
-    Counted* Block() const {
+    VBS_INLINE Counted* Block() const {
+        // Empty, Null and the numbers come first: one comparison lets them pass.
+        if (static_cast<std::uint16_t>(type_) < static_cast<std::uint16_t>(Type::String))
+            return nullptr;
         switch (type_) {
             case Type::String: return u_.s;
             case Type::Array: return u_.a;
@@ -256,13 +312,6 @@ private:
             default: return nullptr;
         }
     }
-    // Always inlined: the instruction loop copies and drops values in nearly every
-    // instruction, and is too large for the compiler to inline these on its own.
-#if defined(__GNUC__)
-#define VBS_INLINE [[gnu::always_inline]] inline
-#else
-#define VBS_INLINE inline
-#endif
     VBS_INLINE void Hold() noexcept {
         if (Counted* c = Block()) ++c->refs;
     }
@@ -274,6 +323,7 @@ private:
 #undef VBS_INLINE
 
     Type type_;
+    char shortHead_[6];  // the first bytes of a short string
     union Payload {
         std::int64_t i;
         double d;

@@ -216,6 +216,8 @@ void Vm::EnterFrame(Proc* proc, Instance* me, Value* base, int argc, std::size_t
     Build(base + proc->localCount + proc->maxStack);
     if (--budget_ <= 0) Tick();
     for (int i = 0; i < argc; ++i) {
+        // Numbers and texts passed as values are the procedure's as they are.
+        if (!base[i].IsRef() && !base[i].IsArray()) continue;
         if (proc->byVal[i]) {
             if (base[i].IsRef()) base[i] = Value(*base[i].Target());
             OwnArray(base[i]);
@@ -425,9 +427,95 @@ Value DefaultOf(const Value& v) {
     return v.Obj()->DefaultValue();
 }
 
+// A comparison of two numbers or two texts, -1, 0 or 1; kSlowCompare for any other
+// pair, which the general rules compare.
+constexpr int kSlowCompare = 3;
+inline int QuickCompare(const Value& a, const Value& b) {
+    if (IsSmallInt(a.type()) && IsSmallInt(b.type()))
+        return a.Int() < b.Int() ? -1 : a.Int() > b.Int() ? 1 : 0;
+    if (IsPlainNumber(a.type()) && IsPlainNumber(b.type())) {
+        const double x = PlainDouble(a), y = PlainDouble(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.IsString() && b.IsString()) {
+        // Two texts compare byte by byte (Option Compare is not VBScript's).
+        const int d = a.StrView().compare(b.StrView());
+        return d < 0 ? -1 : d > 0 ? 1 : 0;
+    }
+    return kSlowCompare;
+}
+
+// Whether comparison `op` holds for the result `c` of Compare (Null: it does not).
+inline bool Holds(Op op, int c) {
+    switch (op) {
+        case Op::Eq: return c == 0;
+        case Op::Ne: return c != 0 && c != kCompareNull;
+        case Op::Lt: return c < 0;
+        case Op::Le: return c <= 0;
+        case Op::Gt: return c > 0 && c != kCompareNull;
+        default: return c >= 0 && c != kCompareNull;
+    }
+}
+
 }  // namespace
 
-#define VBS_SYNC() (sp_ = sp)
+// The frame's pc is written back only where something may read it: before a call
+// (the stack top too), before the host hook, and when an error leaves the loop.
+bool Vm::JoinText(const Value* parts, int n) {
+    std::string& out = scratch_;
+    // The buffer is kept between calls, but not a huge one.
+    if (out.capacity() > (std::size_t{1} << 20)) std::string().swap(out);
+    out.clear();
+    bool allNull = true;
+    for (int i = 0; i < n; ++i) {
+        const Value& part = parts[i];
+        if (part.IsString()) {
+            out.append(part.StrView());
+            allNull = false;
+        } else if (!part.IsNull()) {
+            allNull = false;
+            if (!part.IsEmpty()) AppendText(out, part);
+        }
+    }
+    return allNull;
+}
+
+Value Vm::AppendedText(Value& text, std::string_view more) {
+    StrObj* block = text.Str();
+    const std::size_t size = text.StrView().size();
+    // The block is the variable's and this copy's: no one else sees it change.
+    if (block && block->refs == 2 && block->capacity - size >= more.size()) {
+        CountWork(more.size());
+        std::memcpy(block->Data() + size, more.data(), more.size());
+        block->size = static_cast<std::uint32_t>(size + more.size());
+        block->Data()[block->size] = '\0';
+        return text;
+    }
+    const std::size_t total = size + more.size();
+    if (total <= Value::kShortString) {
+        char joined[Value::kShortString];
+        std::memcpy(joined, text.StrView().data(), size);
+        std::memcpy(joined + size, more.data(), more.size());
+        return Value::String(std::string_view(joined, total));
+    }
+    // A new block with as much room again, so that the appends after this one fill
+    // it in place.
+    if (total > StrObj::kMaxSize) Throw(kOutOfStringSpace);
+    StrObj* grown = StrObj::Allocate(total, 2 * total);
+    std::memcpy(grown->Data(), text.StrView().data(), size);
+    std::memcpy(grown->Data() + size, more.data(), more.size());
+    return Value::AdoptString(grown);
+}
+
+#define VBS_SYNC() (sp_ = sp, frame->pc = pc)
+// One step of the budget between two host hook calls.
+#define VBS_COUNT()           \
+    do {                      \
+        if (--budget_ <= 0) { \
+            frame->pc = pc;   \
+            Tick();           \
+        }                     \
+    } while (0)
 #define VBS_RELOAD()                       \
     do {                                   \
         frame = &frames_.back();           \
@@ -447,7 +535,6 @@ Value DefaultOf(const Value& v) {
 #define VBS_NEXT()                                        \
     do {                                                  \
         in = *pc++;                                       \
-        frame->pc = pc;                                   \
         goto* kDispatch[static_cast<std::size_t>(in.op)]; \
     } while (0)
 #else
@@ -476,44 +563,83 @@ Value Vm::Loop(std::size_t entryFrames) {
     };
 
     Instr in;
+    try {
 #if VBS_THREADED
-    // Each instruction ends by jumping straight to the next one's code through this
-    // table (computed goto), so that every instruction has its own indirect branch
-    // for the processor to predict; the switch below only holds the labels.
+        // Each instruction ends by jumping straight to the next one's code through this
+        // table (computed goto), so that every instruction has its own indirect branch
+        // for the processor to predict; the switch below only holds the labels.
 #define VBS_OP_ADDRESS(name, effect, doc) &&L_##name,
-    static const void* const kDispatch[] = {VBS_OPCODES(VBS_OP_ADDRESS)};
+        static const void* const kDispatch[] = {VBS_OPCODES(VBS_OP_ADDRESS)};
 #undef VBS_OP_ADDRESS
-    VBS_NEXT();
+        VBS_NEXT();
 #endif
-    for (;;) {
-        in = *pc++;
-        frame->pc = pc;
+        for (;;) {
+            in = *pc++;
 #if defined(__GNUC__)
-        // The compiler makes only these instructions: the dispatch needs no range check.
-        if (in.op > Op::ReturnValue) __builtin_unreachable();
+            // The compiler makes only these instructions: the dispatch needs no range check.
+            if (in.op > Op::ReturnValue) __builtin_unreachable();
 #endif
-        switch (in.op) {
-            case Op::Constant: VBS_LABEL(Constant) VBS_PUSH(k[in.b]); VBS_NEXT();
-            case Op::PushEmpty: VBS_LABEL(PushEmpty)++ sp; VBS_NEXT();
-            case Op::PushInt:
-                VBS_LABEL(PushInt)::new (sp++) Value(Value::Integer(in.b));
-                VBS_NEXT();
-            case Op::Pop: VBS_LABEL(Pop)(--sp)->Clear(); VBS_NEXT();
-
-            case Op::LoadLocal: VBS_LABEL(LoadLocal) VBS_PUSH(base[in.b].Deref()); VBS_NEXT();
-            case Op::StoreLocal:
-                VBS_LABEL(StoreLocal) {
-                    Value& dst = base[in.b].Deref();
-                    OwnArray(sp[-1]);  // before the store: a(1) = a stores a copy
-                    dst = std::move(*--sp);
+            switch (in.op) {
+                case Op::Constant: VBS_LABEL(Constant) VBS_PUSH(k[in.b]); VBS_NEXT();
+                case Op::PushEmpty: VBS_LABEL(PushEmpty)++ sp; VBS_NEXT();
+                case Op::PushInt:
+                    VBS_LABEL(PushInt)::new (sp++) Value(Value::Integer(in.b));
                     VBS_NEXT();
-                }
-            case Op::RefLocal:
-                VBS_LABEL(RefLocal)::new (sp++) Value(Value::MakeRef(&base[in.b].Deref()));
-                VBS_NEXT();
+                case Op::Pop: VBS_LABEL(Pop)(--sp)->Clear(); VBS_NEXT();
 
-            case Op::LoadGlobal:
-                VBS_LABEL(LoadGlobal) {
+                case Op::LoadLocal: VBS_LABEL(LoadLocal) VBS_PUSH(base[in.b].Deref()); VBS_NEXT();
+                // A LoadLocal and the StoreLocal or StoreGlobal after it: a number or a
+                // text goes from variable to variable without the stack; anything else
+                // is pushed, and the store runs.
+                case Op::LocalToLocal:
+                    VBS_LABEL(LocalToLocal) {
+                        const Value& src = base[in.b].Deref();
+                        if (src.IsObject() || src.IsArray()) {
+                            VBS_PUSH(src);  // as LoadLocal
+                            VBS_NEXT();
+                        }
+                        in = *pc++;  // the StoreLocal
+                        base[in.b].Deref() = src;
+                        if (in.a & kStoreReturn) {
+                            in = *pc++;  // the Return after the store
+                            goto returnNow;
+                        }
+                        VBS_NEXT();
+                    }
+                case Op::LocalToGlobal:
+                    VBS_LABEL(LocalToGlobal) {
+                        const Value& src = base[in.b].Deref();
+                        Global& g = globals_[pc->b];
+                        if (src.IsObject() || src.IsArray() || g.kind != GlobalKind::Variable) {
+                            VBS_PUSH(src);  // as LoadLocal
+                            VBS_NEXT();
+                        }
+                        ++pc;  // over the StoreGlobal
+                        g.value = src;
+                        VBS_NEXT();
+                    }
+                case Op::StoreLocal:
+                    VBS_LABEL(StoreLocal) {
+                        if (sp[-1].IsObject() && (in.a & kStoreValue)) {
+                            VBS_SYNC();
+                            sp[-1] = DefaultOf(sp[-1]);
+                        }
+                        Value& dst = base[in.b].Deref();
+                        OwnArray(sp[-1]);  // before the store: a(1) = a stores a copy
+                        dst = std::move(*--sp);
+                        if (in.a & kStoreReturn) {
+                            in = *pc++;  // the Return after the store
+                            goto returnNow;
+                        }
+                        VBS_NEXT();
+                    }
+                case Op::RefLocal:
+                    VBS_LABEL(RefLocal)::new (sp++) Value(Value::MakeRef(&base[in.b].Deref()));
+                    VBS_NEXT();
+
+                case Op::LoadGlobal:
+                    VBS_LABEL(LoadGlobal)
+                loadGlobal : {
                     Global& g = globals_[in.b];
                     switch (g.kind) {
                         case GlobalKind::Variable:
@@ -531,552 +657,677 @@ Value Vm::Loop(std::size_t entryFrames) {
                     }
                     VBS_NEXT();
                 }
-            case Op::StoreGlobal:
-                VBS_LABEL(StoreGlobal) {
-                    Global& g = globals_[in.b];
-                    if (g.kind == GlobalKind::Undefined) {
-                        if (in.a) ThrowNamed(kVariableUndefined, g.name);
-                        g.kind = GlobalKind::Variable;
-                    } else if (g.kind != GlobalKind::Variable) {
-                        ThrowNamed(kIllegalAssignment, g.name);
-                    }
-                    OwnArray(sp[-1]);
-                    g.value = std::move(*--sp);
-                    VBS_NEXT();
-                }
-            case Op::RefGlobal:
-                VBS_LABEL(RefGlobal) {
-                    Global& g = globals_[in.b];
-                    if (g.kind == GlobalKind::Undefined) {
-                        if (in.a) ThrowNamed(kVariableUndefined, g.name);
-                        g.kind = GlobalKind::Variable;
-                    }
-                    if (g.kind == GlobalKind::Procedure) {
-                        VBS_SYNC();
-                        EnterFrame(g.proc, nullptr, sp, 0, locks_.size(), false);
-                        VBS_RELOAD();
-                        VBS_NEXT();
-                    }
-                    if (g.kind == GlobalKind::Constant) {
-                        VBS_PUSH(g.value);  // a constant passes by value
-                        VBS_NEXT();
-                    }
-                    ::new (sp++) Value(Value::MakeRef(&g.value));
-                    VBS_NEXT();
-                }
-
-            case Op::LoadImplicit:
-                VBS_LABEL(LoadImplicit) {
-                    Global& g = globals_[in.b];
-                    if (g.kind == GlobalKind::Procedure) {
-                        VBS_SYNC();
-                        EnterFrame(g.proc, nullptr, sp, 0, locks_.size(), false);
-                        VBS_RELOAD();
-                        VBS_NEXT();
-                    }
-                    VBS_PUSH(*implicit(in));
-                    VBS_NEXT();
-                }
-            case Op::StoreImplicit:
-                VBS_LABEL(StoreImplicit) {
-                    Global& g = globals_[in.b];
-                    if (g.kind == GlobalKind::Constant || g.kind == GlobalKind::Procedure ||
-                        g.kind == GlobalKind::Class)
-                        ThrowNamed(kIllegalAssignment, g.name);
-                    Value& dst = *implicit(in);
-                    OwnArray(sp[-1]);  // before the store: a(1) = a stores a copy
-                    dst = std::move(*--sp);
-                    VBS_NEXT();
-                }
-            case Op::RefImplicit:
-                VBS_LABEL(RefImplicit) {
-                    Global& g = globals_[in.b];
-                    if (g.kind == GlobalKind::Procedure) {
-                        VBS_SYNC();
-                        EnterFrame(g.proc, nullptr, sp, 0, locks_.size(), false);
-                        VBS_RELOAD();
-                        VBS_NEXT();
-                    }
-                    ::new (sp++) Value(Value::MakeRef(implicit(in)));
-                    VBS_NEXT();
-                }
-
-            case Op::LoadField:
-                VBS_LABEL(LoadField) VBS_PUSH(frame->me->Fields()[in.b]);
-                VBS_NEXT();
-            case Op::StoreField:
-                VBS_LABEL(StoreField) {
-                    Value& dst = frame->me->Fields()[in.b];
-                    OwnArray(sp[-1]);  // before the store: a(1) = a stores a copy
-                    dst = std::move(*--sp);
-                    VBS_NEXT();
-                }
-            case Op::RefField:
-                VBS_LABEL(RefField)
-                ::new (sp++) Value(Value::MakeRef(&frame->me->Fields()[in.b]));
-                VBS_NEXT();
-
-            case Op::CallGlobal: VBS_LABEL(CallGlobal)
-            case Op::RefIndexGlobal:
-                VBS_LABEL(RefIndexGlobal) {
-                    Global& g = globals_[in.b];
-                    int argc = in.a;
-                    Value* args = sp - argc;
-                    std::size_t lockBase = TakeLockMark(args);
-                    if (g.kind == GlobalKind::Procedure) {
-                        VBS_SYNC();
-                        EnterFrame(g.proc, nullptr, args, argc, lockBase, false);
-                        VBS_RELOAD();
-                        VBS_NEXT();
-                    }
-                    if (g.kind == GlobalKind::Undefined)
-                        ThrowNamed(in.c & kExplicit ? kVariableUndefined : kTypeMismatch, g.name);
-                    if (g.kind == GlobalKind::Class) ThrowNamed(kTypeMismatch, g.name);
-                    if (in.op == Op::RefIndexGlobal && g.value.IsArray()) {
-                        Value& element = ElementAt(*g.value.Arr(), args, argc);
-                        ReleaseLocks(lockBase);
-                        ++g.value.Arr()->locks;
-                        locks_.push_back(g.value);
-                        while (sp > args) (--sp)->Clear();
-                        ::new (sp++) Value(Value::MakeRef(&element));
-                        VBS_NEXT();
-                    }
-                    VBS_SYNC();
-                    Value r = IndexInto(*this, g.value, args, argc);
-                    ReleaseLocks(lockBase);
-                    while (sp > args) (--sp)->Clear();
-                    ::new (sp++) Value(std::move(r));
-                    break;  // leaves the scope of a value: its destructor runs
-                }
-            case Op::CallLocal: VBS_LABEL(CallLocal)
-            case Op::CallField: VBS_LABEL(CallField)
-            case Op::CallImplicit: VBS_LABEL(CallImplicit)
-            case Op::RefIndexLocal: VBS_LABEL(RefIndexLocal)
-            case Op::RefIndexField: VBS_LABEL(RefIndexField)
-            case Op::RefIndexImplicit:
-                VBS_LABEL(RefIndexImplicit) {
-                    int argc = in.a;
-                    Value* args = sp - argc;
-                    std::size_t lockBase = TakeLockMark(args);
-                    Value* var;
-                    if (in.op == Op::CallImplicit || in.op == Op::RefIndexImplicit) {
+                case Op::StoreGlobal:
+                    VBS_LABEL(StoreGlobal) {
+                        if (sp[-1].IsObject() && (in.a & kStoreValue)) {
+                            VBS_SYNC();
+                            sp[-1] = DefaultOf(sp[-1]);
+                        }
                         Global& g = globals_[in.b];
+                        if (g.kind == GlobalKind::Undefined) {
+                            if (in.a & 1) ThrowNamed(kVariableUndefined, g.name);
+                            g.kind = GlobalKind::Variable;
+                        } else if (g.kind != GlobalKind::Variable) {
+                            ThrowNamed(kIllegalAssignment, g.name);
+                        }
+                        OwnArray(sp[-1]);
+                        g.value = std::move(*--sp);
+                        VBS_NEXT();
+                    }
+                case Op::RefGlobal:
+                    VBS_LABEL(RefGlobal) {
+                        Global& g = globals_[in.b];
+                        if (g.kind == GlobalKind::Undefined) {
+                            if (in.a) ThrowNamed(kVariableUndefined, g.name);
+                            g.kind = GlobalKind::Variable;
+                        }
+                        if (g.kind == GlobalKind::Procedure) {
+                            VBS_SYNC();
+                            EnterFrame(g.proc, nullptr, sp, 0, locks_.size(), false);
+                            VBS_RELOAD();
+                            VBS_NEXT();
+                        }
+                        if (g.kind == GlobalKind::Constant) {
+                            VBS_PUSH(g.value);  // a constant passes by value
+                            VBS_NEXT();
+                        }
+                        ::new (sp++) Value(Value::MakeRef(&g.value));
+                        VBS_NEXT();
+                    }
+
+                case Op::LoadImplicit:
+                    VBS_LABEL(LoadImplicit) {
+                        Global& g = globals_[in.b];
+                        if (g.kind == GlobalKind::Procedure) {
+                            VBS_SYNC();
+                            EnterFrame(g.proc, nullptr, sp, 0, locks_.size(), false);
+                            VBS_RELOAD();
+                            VBS_NEXT();
+                        }
+                        VBS_PUSH(*implicit(in));
+                        VBS_NEXT();
+                    }
+                case Op::StoreImplicit:
+                    VBS_LABEL(StoreImplicit) {
+                        if (sp[-1].IsObject() && (in.a & kStoreValue)) {
+                            VBS_SYNC();
+                            sp[-1] = DefaultOf(sp[-1]);
+                        }
+                        Global& g = globals_[in.b];
+                        if (g.kind == GlobalKind::Constant || g.kind == GlobalKind::Procedure ||
+                            g.kind == GlobalKind::Class)
+                            ThrowNamed(kIllegalAssignment, g.name);
+                        Value& dst = *implicit(in);
+                        OwnArray(sp[-1]);  // before the store: a(1) = a stores a copy
+                        dst = std::move(*--sp);
+                        VBS_NEXT();
+                    }
+                case Op::RefImplicit:
+                    VBS_LABEL(RefImplicit) {
+                        Global& g = globals_[in.b];
+                        if (g.kind == GlobalKind::Procedure) {
+                            VBS_SYNC();
+                            EnterFrame(g.proc, nullptr, sp, 0, locks_.size(), false);
+                            VBS_RELOAD();
+                            VBS_NEXT();
+                        }
+                        ::new (sp++) Value(Value::MakeRef(implicit(in)));
+                        VBS_NEXT();
+                    }
+
+                case Op::LoadField:
+                    VBS_LABEL(LoadField) VBS_PUSH(frame->me->Fields()[in.b]);
+                    VBS_NEXT();
+                case Op::StoreField:
+                    VBS_LABEL(StoreField) {
+                        if (sp[-1].IsObject() && (in.a & kStoreValue)) {
+                            VBS_SYNC();
+                            sp[-1] = DefaultOf(sp[-1]);
+                        }
+                        Value& dst = frame->me->Fields()[in.b];
+                        OwnArray(sp[-1]);  // before the store: a(1) = a stores a copy
+                        dst = std::move(*--sp);
+                        VBS_NEXT();
+                    }
+                case Op::RefField:
+                    VBS_LABEL(RefField)
+                    ::new (sp++) Value(Value::MakeRef(&frame->me->Fields()[in.b]));
+                    VBS_NEXT();
+
+                case Op::CallGlobal: VBS_LABEL(CallGlobal)
+                case Op::RefIndexGlobal:
+                    VBS_LABEL(RefIndexGlobal) {
+                        Global& g = globals_[in.b];
+                        int argc = in.a;
+                        Value* args = sp - argc;
+                        std::size_t lockBase = TakeLockMark(args);
                         if (g.kind == GlobalKind::Procedure) {
                             VBS_SYNC();
                             EnterFrame(g.proc, nullptr, args, argc, lockBase, false);
                             VBS_RELOAD();
                             VBS_NEXT();
                         }
-                        var = implicit(in);
-                        if (g.kind == GlobalKind::Undefined && !var->IsArray() && !var->IsObject())
-                            ThrowNamed(kTypeMismatch, g.name);
-                    } else if (in.op == Op::CallField || in.op == Op::RefIndexField) {
-                        var = &frame->me->Fields()[in.b];
-                    } else {
-                        var = &base[in.b].Deref();
-                    }
-                    bool ref = in.op == Op::RefIndexLocal || in.op == Op::RefIndexField ||
-                               in.op == Op::RefIndexImplicit;
-                    if (ref && var->IsArray()) {
-                        Value& element = ElementAt(*var->Arr(), args, argc);
-                        ReleaseLocks(lockBase);
-                        ++var->Arr()->locks;
-                        locks_.push_back(*var);
-                        while (sp > args) (--sp)->Clear();
-                        ::new (sp++) Value(Value::MakeRef(&element));
-                        VBS_NEXT();
-                    }
-                    VBS_SYNC();
-                    Value r = IndexInto(*this, *var, args, argc);
-                    ReleaseLocks(lockBase);
-                    while (sp > args) (--sp)->Clear();
-                    ::new (sp++) Value(std::move(r));
-                    break;  // leaves the scope of a value: its destructor runs
-                }
-            case Op::CallBuiltin:
-                VBS_LABEL(CallBuiltin) {
-                    int argc = in.a;
-                    Value* args = sp - argc;
-                    const Builtin& fn = builtins_[in.b];
-                    if (argc < fn.minArgs || argc > fn.maxArgs) Throw(kWrongArguments);
-                    VBS_SYNC();
-                    Value r = fn.fn(*this, args, argc);
-                    while (sp > args) (--sp)->Clear();
-                    ::new (sp++) Value(std::move(r));
-                    break;  // leaves the scope of a value: its destructor runs
-                }
-            case Op::CallMember:
-                VBS_LABEL(CallMember) {
-                    int argc = in.a;
-                    Value* args = sp - argc;
-                    std::size_t lockBase = TakeLockMark(args);
-                    const Value& target = args[-1].Deref();
-                    if (!target.IsObject() || !target.Obj()) Throw(kObjectRequired);
-                    Object* obj = target.Obj();
-                    Access access = static_cast<Access>(in.c & kAccessMask);
-                    bool inside = (in.c & kInside) != 0;
-                    if (Instance* inst = dynamic_cast<Instance*>(obj)) {
-                        if (Proc* p = inst->MethodFor(in.b, access, inside)) {
-                            // A method of a script class runs in this loop; the object
-                            // stays under the arguments until it returns.
-                            VBS_SYNC();
-                            EnterFrame(p, inst, args, argc, lockBase, true);
-                            VBS_RELOAD();
+                        if (g.kind == GlobalKind::Undefined)
+                            ThrowNamed(in.c & kExplicit ? kVariableUndefined : kTypeMismatch,
+                                       g.name);
+                        if (g.kind == GlobalKind::Class) ThrowNamed(kTypeMismatch, g.name);
+                        if (in.op == Op::RefIndexGlobal && g.value.IsArray()) {
+                            Value& element = ElementAt(*g.value.Arr(), args, argc);
+                            ReleaseLocks(lockBase);
+                            ++g.value.Arr()->locks;
+                            locks_.push_back(g.value);
+                            while (sp > args) (--sp)->Clear();
+                            ::new (sp++) Value(Value::MakeRef(&element));
                             VBS_NEXT();
                         }
                         VBS_SYNC();
-                        Value r = inst->InvokeMember(in.b, access, args, argc, inside);
+                        Value r = IndexInto(*this, g.value, args, argc);
+                        ReleaseLocks(lockBase);
+                        while (sp > args) (--sp)->Clear();
+                        ::new (sp++) Value(std::move(r));
+                        break;  // leaves the scope of a value: its destructor runs
+                    }
+                case Op::CallLocal: VBS_LABEL(CallLocal)
+                case Op::CallField: VBS_LABEL(CallField)
+                case Op::CallImplicit: VBS_LABEL(CallImplicit)
+                case Op::RefIndexLocal: VBS_LABEL(RefIndexLocal)
+                case Op::RefIndexField: VBS_LABEL(RefIndexField)
+                case Op::RefIndexImplicit:
+                    VBS_LABEL(RefIndexImplicit) {
+                        int argc = in.a;
+                        Value* args = sp - argc;
+                        std::size_t lockBase = TakeLockMark(args);
+                        Value* var;
+                        if (in.op == Op::CallImplicit || in.op == Op::RefIndexImplicit) {
+                            Global& g = globals_[in.b];
+                            if (g.kind == GlobalKind::Procedure) {
+                                VBS_SYNC();
+                                EnterFrame(g.proc, nullptr, args, argc, lockBase, false);
+                                VBS_RELOAD();
+                                VBS_NEXT();
+                            }
+                            var = implicit(in);
+                            if (g.kind == GlobalKind::Undefined && !var->IsArray() &&
+                                !var->IsObject())
+                                ThrowNamed(kTypeMismatch, g.name);
+                        } else if (in.op == Op::CallField || in.op == Op::RefIndexField) {
+                            var = &frame->me->Fields()[in.b];
+                        } else {
+                            var = &base[in.b].Deref();
+                        }
+                        bool ref = in.op == Op::RefIndexLocal || in.op == Op::RefIndexField ||
+                                   in.op == Op::RefIndexImplicit;
+                        if (ref && var->IsArray()) {
+                            Value& element = ElementAt(*var->Arr(), args, argc);
+                            ReleaseLocks(lockBase);
+                            ++var->Arr()->locks;
+                            locks_.push_back(*var);
+                            while (sp > args) (--sp)->Clear();
+                            ::new (sp++) Value(Value::MakeRef(&element));
+                            VBS_NEXT();
+                        }
+                        VBS_SYNC();
+                        Value r = IndexInto(*this, *var, args, argc);
+                        ReleaseLocks(lockBase);
+                        while (sp > args) (--sp)->Clear();
+                        ::new (sp++) Value(std::move(r));
+                        break;  // leaves the scope of a value: its destructor runs
+                    }
+                case Op::CallBuiltin:
+                    VBS_LABEL(CallBuiltin) {
+                        int argc = in.a;
+                        Value* args = sp - argc;
+                        const Builtin& fn = builtins_[in.b];
+                        if (argc < fn.minArgs || argc > fn.maxArgs) Throw(kWrongArguments);
+                        VBS_SYNC();
+                        Value r = fn.fn(*this, args, argc);
+                        while (sp > args) (--sp)->Clear();
+                        ::new (sp++) Value(std::move(r));
+                        break;  // leaves the scope of a value: its destructor runs
+                    }
+                case Op::CallMember:
+                    VBS_LABEL(CallMember) {
+                        int argc = in.a;
+                        Value* args = sp - argc;
+                        std::size_t lockBase = TakeLockMark(args);
+                        const Value& target = args[-1].Deref();
+                        if (!target.IsObject() || !target.Obj()) Throw(kObjectRequired);
+                        Object* obj = target.Obj();
+                        Access access = static_cast<Access>(in.c & kAccessMask);
+                        bool inside = (in.c & kInside) != 0;
+                        if (Instance* inst = dynamic_cast<Instance*>(obj)) {
+                            if (Proc* p = inst->MethodFor(in.b, access, inside)) {
+                                // A method of a script class runs in this loop; the object
+                                // stays under the arguments until it returns.
+                                VBS_SYNC();
+                                EnterFrame(p, inst, args, argc, lockBase, true);
+                                VBS_RELOAD();
+                                VBS_NEXT();
+                            }
+                            VBS_SYNC();
+                            Value r = inst->InvokeMember(in.b, access, args, argc, inside);
+                            ReleaseLocks(lockBase);
+                            while (sp > args - 1) (--sp)->Clear();
+                            ::new (sp++) Value(std::move(r));
+                            break;  // leaves the scope of a value: its destructor runs
+                        }
+                        VBS_SYNC();
+                        Value r = obj->Invoke(*this, in.b, access, args, argc);
                         ReleaseLocks(lockBase);
                         while (sp > args - 1) (--sp)->Clear();
                         ::new (sp++) Value(std::move(r));
                         break;  // leaves the scope of a value: its destructor runs
                     }
-                    VBS_SYNC();
-                    Value r = obj->Invoke(*this, in.b, access, args, argc);
-                    ReleaseLocks(lockBase);
-                    while (sp > args - 1) (--sp)->Clear();
-                    ::new (sp++) Value(std::move(r));
-                    break;  // leaves the scope of a value: its destructor runs
-                }
-            case Op::IndexValue:
-                VBS_LABEL(IndexValue) {
-                    int argc = in.a;
-                    Value* args = sp - argc;
-                    VBS_SYNC();
-                    Value r = IndexInto(*this, args[-1], args, argc);
-                    while (sp > args - 1) (--sp)->Clear();
-                    ::new (sp++) Value(std::move(r));
-                    break;  // leaves the scope of a value: its destructor runs
-                }
-            case Op::StoreIndexLocal: VBS_LABEL(StoreIndexLocal)
-            case Op::StoreIndexGlobal: VBS_LABEL(StoreIndexGlobal)
-            case Op::StoreIndexImplicit: VBS_LABEL(StoreIndexImplicit)
-            case Op::StoreIndexField:
-                VBS_LABEL(StoreIndexField) {
-                    int argc = in.a;
-                    Value* args = sp - argc - 1;
-                    Value* var;
-                    if (in.op == Op::StoreIndexLocal) var = &base[in.b];
-                    else if (in.op == Op::StoreIndexField) var = &frame->me->Fields()[in.b];
-                    else if (in.op == Op::StoreIndexImplicit) var = implicit(in);
-                    else {
-                        Global& g = globals_[in.b];
-                        if (g.kind == GlobalKind::Undefined) ThrowNamed(kTypeMismatch, g.name);
-                        if (g.kind != GlobalKind::Variable) ThrowNamed(kIllegalAssignment, g.name);
-                        var = &g.value;
-                    }
-                    VBS_SYNC();
-                    StoreInto(*this, *var, args, argc);
-                    while (sp > args) (--sp)->Clear();
-                    VBS_NEXT();
-                }
-            case Op::LockMark:
-                VBS_LABEL(LockMark) lockMarks_.push_back({locks_.size(), sp});
-                VBS_NEXT();
-            case Op::PushMe:
-                VBS_LABEL(PushMe)::new (sp++) Value(Value::ObjectRef(frame->me));
-                VBS_NEXT();
-            case Op::NewObject:
-                VBS_LABEL(NewObject) {
-                    if (in.a) {
+                case Op::IndexValue:
+                    VBS_LABEL(IndexValue) {
+                        int argc = in.a;
+                        Value* args = sp - argc;
                         VBS_SYNC();
-                        Value re = NewRegExp(*this);
-                        ::new (sp++) Value(std::move(re));
+                        Value r = IndexInto(*this, args[-1], args, argc);
+                        while (sp > args - 1) (--sp)->Clear();
+                        ::new (sp++) Value(std::move(r));
                         break;  // leaves the scope of a value: its destructor runs
                     }
-                    Global& g = globals_[in.b];
-                    if (g.kind != GlobalKind::Class) ThrowNamed(kClassNotDefined, g.name);
-                    VBS_SYNC();
-                    Value obj = NewInstance(*this, *g.cls);
-                    ::new (sp++) Value(std::move(obj));
-                    break;  // leaves the scope of a value: its destructor runs
-                }
-
-            case Op::Add:
-                VBS_LABEL(Add)
-                AddOrSubtract<ArithOp::Add>(sp[-2], sp[-1]);
-                (--sp)->Clear();
-                VBS_NEXT();
-            case Op::Sub:
-                VBS_LABEL(Sub)
-                AddOrSubtract<ArithOp::Sub>(sp[-2], sp[-1]);
-                (--sp)->Clear();
-                VBS_NEXT();
-            case Op::Mul:
-                VBS_LABEL(Mul) {
-                    Value& a = sp[-2];
-                    Value& b = sp[-1];
-                    if ((a.type() == Type::Double || b.type() == Type::Double) &&
-                        IsPlainNumber(a.type()) && IsPlainNumber(b.type())) {
-                        double r = PlainDouble(a) * PlainDouble(b);
-                        if (!std::isfinite(r)) Throw(kOverflow);
-                        a = Value::Double(r);
-                    } else {
-                        a = Arith(ArithOp::Mul, a, b);
-                    }
-                    (--sp)->Clear();
-                    VBS_NEXT();
-                }
-            case Op::Div:
-                VBS_LABEL(Div) {
-                    Value& a = sp[-2];
-                    Value& b = sp[-1];
-                    if (IsPlainNumber(a.type()) && IsPlainNumber(b.type()) && PlainDouble(b) != 0) {
-                        double r = PlainDouble(a) / PlainDouble(b);
-                        if (!std::isfinite(r)) Throw(kOverflow);
-                        a = Value::Double(r);
-                    } else {
-                        a = Divide(a, b);
-                    }
-                    (--sp)->Clear();
-                    VBS_NEXT();
-                }
-            case Op::IntDiv:
-                VBS_LABEL(IntDiv) {
-                    Value& a = sp[-2];
-                    Value& b = sp[-1];
-                    if (IsSmallInt(a.type()) && IsSmallInt(b.type()) && b.Int() != 0) {
-                        std::int64_t r = a.Int() / b.Int();
-                        bool small = a.type() == Type::Integer && b.type() == Type::Integer;
-                        if (small && r >= -32768 && r <= 32767) a = Value::Integer(r);
-                        else if (r <= 2147483647LL) a = Value::Long(r);
-                        else a = IntDivide(a, b);
-                    } else {
-                        a = IntDivide(a, b);
-                    }
-                    (--sp)->Clear();
-                    VBS_NEXT();
-                }
-            case Op::Mod:
-                VBS_LABEL(Mod)
-                sp[-2] = Modulo(sp[-2], sp[-1]);
-                (--sp)->Clear();
-                VBS_NEXT();
-            case Op::Pow:
-                VBS_LABEL(Pow)
-                sp[-2] = Power(sp[-2], sp[-1]);
-                (--sp)->Clear();
-                VBS_NEXT();
-            case Op::Neg: VBS_LABEL(Neg) sp[-1] = Negate(sp[-1]); VBS_NEXT();
-            case Op::Not: VBS_LABEL(Not) sp[-1] = Not(sp[-1]); VBS_NEXT();
-            case Op::And:
-                VBS_LABEL(And)
-                sp[-2] = Logic(LogicOp::And, sp[-2], sp[-1]);
-                (--sp)->Clear();
-                VBS_NEXT();
-            case Op::Or:
-                VBS_LABEL(Or)
-                sp[-2] = Logic(LogicOp::Or, sp[-2], sp[-1]);
-                (--sp)->Clear();
-                VBS_NEXT();
-            case Op::Xor:
-                VBS_LABEL(Xor)
-                sp[-2] = Logic(LogicOp::Xor, sp[-2], sp[-1]);
-                (--sp)->Clear();
-                VBS_NEXT();
-            case Op::Eqv:
-                VBS_LABEL(Eqv)
-                sp[-2] = Logic(LogicOp::Eqv, sp[-2], sp[-1]);
-                (--sp)->Clear();
-                VBS_NEXT();
-            case Op::Imp:
-                VBS_LABEL(Imp)
-                sp[-2] = Logic(LogicOp::Imp, sp[-2], sp[-1]);
-                (--sp)->Clear();
-                VBS_NEXT();
-
-            case Op::Concat:
-                VBS_LABEL(Concat) {
-                    int n = in.b;
-                    Value* parts = sp - n;
-                    std::string& out = scratch_;
-                    // The buffer is kept between calls, but not a huge one.
-                    if (out.capacity() > (std::size_t{1} << 20)) std::string().swap(out);
-                    out.clear();
-                    bool allNull = true;
-                    for (int i = 0; i < n; ++i) {
-                        const Value& part = parts[i];
-                        if (part.IsString()) {
-                            out.append(part.StrView());
-                            allNull = false;
-                        } else if (!part.IsNull()) {
-                            allNull = false;
-                            if (!part.IsEmpty()) {
-                                VBS_SYNC();
-                                AppendText(out, part);
-                            }
-                        }
-                    }
-                    Value r = allNull ? Value::Null() : Value::String(out);
-                    while (sp > parts) (--sp)->Clear();
-                    ::new (sp++) Value(std::move(r));
-                    break;  // leaves the scope of a value: its destructor runs
-                }
-
-            case Op::Eq: VBS_LABEL(Eq)
-            case Op::Ne: VBS_LABEL(Ne)
-            case Op::Lt: VBS_LABEL(Lt)
-            case Op::Le: VBS_LABEL(Le)
-            case Op::Gt: VBS_LABEL(Gt)
-            case Op::Ge:
-                VBS_LABEL(Ge) {
-                    Value& a = sp[-2];
-                    Value& b = sp[-1];
-                    int c;
-                    if (IsSmallInt(a.type()) && IsSmallInt(b.type())) {
-                        c = a.Int() < b.Int() ? -1 : a.Int() > b.Int() ? 1 : 0;
-                    } else if (IsPlainNumber(a.type()) && IsPlainNumber(b.type())) {
-                        const double x = PlainDouble(a), y = PlainDouble(b);
-                        c = x < y ? -1 : x > y ? 1 : 0;
-                    } else if (a.IsString() && b.IsString()) {
-                        // Two texts compare byte by byte (Option Compare is not VBScript's).
-                        const int d = a.StrView().compare(b.StrView());
-                        c = d < 0 ? -1 : d > 0 ? 1 : 0;
-                    } else {
-                        VBS_SYNC();
-                        c = Compare(a, b, in.a != 0);
-                    }
-                    bool r = false;
-                    switch (in.op) {
-                        case Op::Eq: r = c == 0; break;
-                        case Op::Ne: r = c != 0; break;
-                        case Op::Lt: r = c < 0; break;
-                        case Op::Le: r = c <= 0; break;
-                        case Op::Gt: r = c > 0 && c != kCompareNull; break;
-                        default: r = c >= 0 && c != kCompareNull; break;
-                    }
-                    (--sp)->Clear();
-                    sp[-1] = c == kCompareNull ? Value::Null() : Value::Bool(r);
-                    VBS_NEXT();
-                }
-            case Op::Is:
-                VBS_LABEL(Is) {
-                    bool r = SameObject(sp[-2], sp[-1]);
-                    (--sp)->Clear();
-                    sp[-1] = Value::Bool(r);
-                    VBS_NEXT();
-                }
-
-            case Op::Jump:
-                VBS_LABEL(Jump)
-                if (in.b < pc - frame->proc->code.data() && --budget_ <= 0) Tick();
-                pc = frame->proc->code.data() + in.b;
-                VBS_NEXT();
-            case Op::JumpIfFalse: VBS_LABEL(JumpIfFalse)
-            case Op::JumpIfTrue:
-                VBS_LABEL(JumpIfTrue) {
-                    Value& v = sp[-1];
-                    bool truth = v.type() == Type::Boolean ? v.BoolValue() : ToCondition(v);
-                    (--sp)->Clear();
-                    if (truth == (in.op == Op::JumpIfTrue)) {
-                        if (in.b < pc - frame->proc->code.data() && --budget_ <= 0) Tick();
-                        pc = frame->proc->code.data() + in.b;
-                    }
-                    VBS_NEXT();
-                }
-            case Op::ForTest:
-                VBS_LABEL(ForTest) {
-                    double counter = ToDouble(sp[-3]);
-                    double limit = ToDouble(sp[-2]);
-                    double step = ToDouble(sp[-1]);
-                    bool goOn = step >= 0 ? counter <= limit : counter >= limit;
-                    (--sp)->Clear();
-                    (--sp)->Clear();
-                    sp[-1] = Value::Bool(goOn);
-                    VBS_NEXT();
-                }
-            case Op::ForEachInit:
-                VBS_LABEL(ForEachInit) {
-                    Value& collection = sp[-1];
-                    if (collection.IsObject()) {
-                        if (!collection.Obj()) Throw(kObjectRequired);
-                        VBS_SYNC();
-                        collection = collection.Obj()->Elements();
-                    }
-                    if (!collection.IsArray()) Throw(kTypeMismatch);
-                    base[in.c] = std::move(collection);
-                    base[in.c + 1] = Value::Long(0);
-                    --sp;
-                    VBS_NEXT();
-                }
-            case Op::ForEachNext:
-                VBS_LABEL(ForEachNext) {
-                    // The state is not an array when ForEachInit failed under On Error
-                    // Resume Next: then the loop ends.
-                    ArrayObj* a = base[in.c].IsArray() ? base[in.c].Arr() : nullptr;
-                    std::int64_t i = a ? base[in.c + 1].Int() : 0;
-                    if (!a || static_cast<std::size_t>(i) >= a->data.size()) {
-                        base[in.c].Clear();
-                        pc = frame->proc->code.data() + in.b;
-                        VBS_NEXT();
-                    }
-                    base[in.c + 1] = Value::Long(i + 1);
-                    VBS_PUSH(a->data[static_cast<std::size_t>(i)]);
-                    if (--budget_ <= 0) Tick();
-                    VBS_NEXT();
-                }
-            case Op::ToValue:
-                VBS_LABEL(ToValue)
-                if (sp[-1].IsObject()) {
-                    VBS_SYNC();
-                    sp[-1] = DefaultOf(sp[-1]);
-                }
-                VBS_NEXT();
-            case Op::CheckObject:
-                VBS_LABEL(CheckObject)
-                if (!sp[-1].IsObject()) Throw(kObjectRequired);
-                VBS_NEXT();
-            case Op::OnErrorResume:
-                VBS_LABEL(OnErrorResume)
-                frame->resumeNext = true;
-                err_->Clear();
-                VBS_NEXT();
-            case Op::OnErrorGoto0:
-                VBS_LABEL(OnErrorGoto0)
-                frame->resumeNext = false;
-                err_->Clear();
-                VBS_NEXT();
-            case Op::ReDim:
-                VBS_LABEL(ReDim) {
-                    int dims = in.a;
-                    Value* bounds = sp - dims;
-                    std::vector<std::int32_t> upper(dims);
-                    for (int d = 0; d < dims; ++d) upper[d] = BoundValue(bounds[d]);
-                    Value* var;
-                    switch (in.c & kScopeMask) {
-                        case kScopeLocal: var = &base[in.b]; break;
-                        case kScopeField: var = &frame->me->Fields()[in.b]; break;
-                        default: {
+                case Op::StoreIndexLocal: VBS_LABEL(StoreIndexLocal)
+                case Op::StoreIndexGlobal: VBS_LABEL(StoreIndexGlobal)
+                case Op::StoreIndexImplicit: VBS_LABEL(StoreIndexImplicit)
+                case Op::StoreIndexField:
+                    VBS_LABEL(StoreIndexField) {
+                        int argc = in.a;
+                        Value* args = sp - argc - 1;
+                        Value* var;
+                        if (in.op == Op::StoreIndexLocal) var = &base[in.b];
+                        else if (in.op == Op::StoreIndexField) var = &frame->me->Fields()[in.b];
+                        else if (in.op == Op::StoreIndexImplicit) var = implicit(in);
+                        else {
                             Global& g = globals_[in.b];
-                            if (g.kind == GlobalKind::Undefined) g.kind = GlobalKind::Variable;
+                            if (g.kind == GlobalKind::Undefined) ThrowNamed(kTypeMismatch, g.name);
                             if (g.kind != GlobalKind::Variable)
                                 ThrowNamed(kIllegalAssignment, g.name);
                             var = &g.value;
                         }
+                        VBS_SYNC();
+                        StoreInto(*this, *var, args, argc);
+                        while (sp > args) (--sp)->Clear();
+                        VBS_NEXT();
                     }
-                    if (in.c & kReDimFixed) {
-                        *var = NewArray(upper, true);
-                    } else {
-                        ReDimVariable(*var, upper, (in.c & kReDimPreserve) != 0);
-                    }
-                    while (sp > bounds) (--sp)->Clear();
-                    break;  // leaves the scope of a value: its destructor runs
-                }
-            case Op::Erase:
-                VBS_LABEL(Erase) {
-                    Value* var;
-                    switch (in.c & kScopeMask) {
-                        case kScopeLocal: var = &base[in.b]; break;
-                        case kScopeField: var = &frame->me->Fields()[in.b]; break;
-                        default: var = &globals_[in.b].value;
-                    }
-                    EraseVariable(*var);
+                case Op::LockMark:
+                    VBS_LABEL(LockMark) lockMarks_.push_back({locks_.size(), sp});
                     VBS_NEXT();
-                }
+                case Op::PushMe:
+                    VBS_LABEL(PushMe)::new (sp++) Value(Value::ObjectRef(frame->me));
+                    VBS_NEXT();
+                case Op::NewObject:
+                    VBS_LABEL(NewObject) {
+                        if (in.a) {
+                            VBS_SYNC();
+                            Value re = NewRegExp(*this);
+                            ::new (sp++) Value(std::move(re));
+                            break;  // leaves the scope of a value: its destructor runs
+                        }
+                        Global& g = globals_[in.b];
+                        if (g.kind != GlobalKind::Class) ThrowNamed(kClassNotDefined, g.name);
+                        VBS_SYNC();
+                        Value obj = NewInstance(*this, *g.cls);
+                        ::new (sp++) Value(std::move(obj));
+                        break;  // leaves the scope of a value: its destructor runs
+                    }
 
-            case Op::Return: VBS_LABEL(Return)
-            case Op::ReturnValue:
-                VBS_LABEL(ReturnValue) {
+                case Op::Add:
+                    VBS_LABEL(Add)
+                    AddOrSubtract<ArithOp::Add>(sp[-2], sp[-1]);
+                    (--sp)->Clear();
+                    VBS_NEXT();
+                case Op::Sub:
+                    VBS_LABEL(Sub)
+                    AddOrSubtract<ArithOp::Sub>(sp[-2], sp[-1]);
+                    (--sp)->Clear();
+                    VBS_NEXT();
+                case Op::Mul:
+                    VBS_LABEL(Mul) {
+                        Value& a = sp[-2];
+                        Value& b = sp[-1];
+                        if (IsSmallInt(a.type()) && IsSmallInt(b.type())) {
+                            // Integers and Longs: the product of two fits 64 bits.
+                            const std::int64_t r = a.Int() * b.Int();
+                            const bool small =
+                                a.type() == Type::Integer && b.type() == Type::Integer;
+                            if (small && r >= -32768 && r <= 32767) a = Value::Integer(r);
+                            else if (r >= -2147483648LL && r <= 2147483647LL) a = Value::Long(r);
+                            else a = Value::Double(static_cast<double>(r));
+                        } else if ((a.type() == Type::Double || b.type() == Type::Double) &&
+                                   IsPlainNumber(a.type()) && IsPlainNumber(b.type())) {
+                            double r = PlainDouble(a) * PlainDouble(b);
+                            if (!std::isfinite(r)) Throw(kOverflow);
+                            a = Value::Double(r);
+                        } else {
+                            a = Arith(ArithOp::Mul, a, b);
+                        }
+                        (--sp)->Clear();
+                        VBS_NEXT();
+                    }
+                case Op::Div:
+                    VBS_LABEL(Div) {
+                        Value& a = sp[-2];
+                        Value& b = sp[-1];
+                        if (IsPlainNumber(a.type()) && IsPlainNumber(b.type()) &&
+                            PlainDouble(b) != 0) {
+                            double r = PlainDouble(a) / PlainDouble(b);
+                            if (!std::isfinite(r)) Throw(kOverflow);
+                            a = Value::Double(r);
+                        } else {
+                            a = Divide(a, b);
+                        }
+                        (--sp)->Clear();
+                        VBS_NEXT();
+                    }
+                case Op::IntDiv:
+                    VBS_LABEL(IntDiv) {
+                        Value& a = sp[-2];
+                        Value& b = sp[-1];
+                        if (IsSmallInt(a.type()) && IsSmallInt(b.type()) && b.Int() != 0) {
+                            std::int64_t r = a.Int() / b.Int();
+                            bool small = a.type() == Type::Integer && b.type() == Type::Integer;
+                            if (small && r >= -32768 && r <= 32767) a = Value::Integer(r);
+                            else if (r <= 2147483647LL) a = Value::Long(r);
+                            else a = IntDivide(a, b);
+                        } else {
+                            a = IntDivide(a, b);
+                        }
+                        (--sp)->Clear();
+                        VBS_NEXT();
+                    }
+                case Op::Mod:
+                    VBS_LABEL(Mod)
+                    sp[-2] = Modulo(sp[-2], sp[-1]);
+                    (--sp)->Clear();
+                    VBS_NEXT();
+                case Op::Pow:
+                    VBS_LABEL(Pow)
+                    sp[-2] = Power(sp[-2], sp[-1]);
+                    (--sp)->Clear();
+                    VBS_NEXT();
+                case Op::Neg: VBS_LABEL(Neg) sp[-1] = Negate(sp[-1]); VBS_NEXT();
+                case Op::Not: VBS_LABEL(Not) sp[-1] = Not(sp[-1]); VBS_NEXT();
+                case Op::And:
+                    VBS_LABEL(And)
+                    if (sp[-2].Is(Type::Boolean) && sp[-1].Is(Type::Boolean))
+                        sp[-2] = Value::Bool(sp[-2].BoolValue() && sp[-1].BoolValue());
+                    else sp[-2] = Logic(LogicOp::And, sp[-2], sp[-1]);
+                    (--sp)->Clear();
+                    VBS_NEXT();
+                case Op::Or:
+                    VBS_LABEL(Or)
+                    if (sp[-2].Is(Type::Boolean) && sp[-1].Is(Type::Boolean))
+                        sp[-2] = Value::Bool(sp[-2].BoolValue() || sp[-1].BoolValue());
+                    else sp[-2] = Logic(LogicOp::Or, sp[-2], sp[-1]);
+                    (--sp)->Clear();
+                    VBS_NEXT();
+                case Op::Xor:
+                    VBS_LABEL(Xor)
+                    sp[-2] = Logic(LogicOp::Xor, sp[-2], sp[-1]);
+                    (--sp)->Clear();
+                    VBS_NEXT();
+                case Op::Eqv:
+                    VBS_LABEL(Eqv)
+                    sp[-2] = Logic(LogicOp::Eqv, sp[-2], sp[-1]);
+                    (--sp)->Clear();
+                    VBS_NEXT();
+                case Op::Imp:
+                    VBS_LABEL(Imp)
+                    sp[-2] = Logic(LogicOp::Imp, sp[-2], sp[-1]);
+                    (--sp)->Clear();
+                    VBS_NEXT();
+
+                case Op::Concat:
+                    VBS_LABEL(Concat) {
+                        int n = in.b;
+                        Value* parts = sp - n;
+                        VBS_SYNC();
+                        const bool allNull = JoinText(parts, n);
+                        Value r = allNull ? Value::Null() : Value::String(scratch_);
+                        while (sp > parts) (--sp)->Clear();
+                        ::new (sp++) Value(std::move(r));
+                        break;  // leaves the scope of a value: its destructor runs
+                    }
+                case Op::ConcatLocal:
+                    VBS_LABEL(ConcatLocal) {
+                        // A Concat and the StoreLocal after it. s = s & ...: the text
+                        // goes on at the end of s's own block when s alone holds it.
+                        int n = in.a;
+                        Value* parts = sp - n;
+                        VBS_SYNC();
+                        ++pc;  // over the StoreLocal
+                        Value& dst = base[in.b].Deref();
+                        if (!parts[0].IsString() || !dst.SameAs(parts[0])) {
+                            const bool allNull = JoinText(parts, n);
+                            Value r = allNull ? Value::Null() : Value::String(scratch_);
+                            while (sp > parts) (--sp)->Clear();
+                            dst = std::move(r);
+                            break;  // leaves the scope of a value: its destructor runs
+                        }
+                        JoinText(parts + 1, n - 1);
+                        // The text of the parts may have run script code: s is checked
+                        // again.
+                        if (dst.SameAs(parts[0])) {
+                            dst = AppendedText(parts[0], scratch_);
+                        } else {
+                            scratch_.insert(0, parts[0].StrView());
+                            dst = Value::String(scratch_);
+                        }
+                        while (sp > parts) (--sp)->Clear();
+                        break;  // leaves the scope of a value: its destructor runs
+                    }
+
+                case Op::Eq: VBS_LABEL(Eq)
+                case Op::Ne: VBS_LABEL(Ne)
+                case Op::Lt: VBS_LABEL(Lt)
+                case Op::Le: VBS_LABEL(Le)
+                case Op::Gt: VBS_LABEL(Gt)
+                case Op::Ge:
+                    VBS_LABEL(Ge) {
+                        Value& a = sp[-2];
+                        Value& b = sp[-1];
+                        int c = QuickCompare(a, b);
+                        if (c == kSlowCompare) {
+                            VBS_SYNC();
+                            c = Compare(a, b, in.a != 0);
+                        }
+                        const bool r = Holds(in.op, c);
+                        (--sp)->Clear();
+                        sp[-1] = c == kCompareNull ? Value::Null() : Value::Bool(r);
+                        VBS_NEXT();
+                    }
+                case Op::CompareJump:
+                    VBS_LABEL(CompareJump) {
+                        // A comparison and the JumpIfFalse after it.
+                        int c = QuickCompare(sp[-2], sp[-1]);
+                        if (c == kSlowCompare) {
+                            VBS_SYNC();
+                            c = Compare(sp[-2], sp[-1], in.a != 0);
+                        }
+                        (--sp)->Clear();
+                        (--sp)->Clear();
+                        if (Holds(static_cast<Op>(in.c), c)) {
+                            ++pc;  // over the JumpIfFalse
+                        } else {
+                            if (in.b < pc - frame->proc->code.data()) VBS_COUNT();
+                            pc = frame->proc->code.data() + in.b;
+                        }
+                        VBS_NEXT();
+                    }
+                    // A push of the right operand, with the CompareJump after it: the operand
+                    // is compared where it lies, and the two instructions after this one
+                    // (the CompareJump, the JumpIfFalse) are passed over or jumped from.
+// The end of a fused comparison: `c` decides between the two instructions after this
+// one (the CompareJump, passed over with its JumpIfFalse) and the jump's target.
+#define VBS_JUMP_UNLESS(c)                                           \
+    do {                                                             \
+        const Instr& test = *pc;                                     \
+        if (Holds(static_cast<Op>(test.c), c)) {                     \
+            pc += 2;                                                 \
+        } else {                                                     \
+            ++pc;                                                    \
+            if (test.b < pc - frame->proc->code.data()) VBS_COUNT(); \
+            pc = frame->proc->code.data() + test.b;                  \
+        }                                                            \
+    } while (0)
+                // A push of the right operand, with the CompareJump after it: numbers
+                // and texts are compared where the operand lies; anything else is
+                // pushed, and the CompareJump runs.
+                case Op::IntCompareJump:
+                    VBS_LABEL(IntCompareJump) {
+                        Value& left = sp[-1];
+                        if (!IsSmallInt(left.type())) {
+                            ::new (sp++) Value(Value::Integer(in.b));  // as PushInt
+                            VBS_NEXT();
+                        }
+                        const std::int64_t x = left.Int();
+                        const int c = x < in.b ? -1 : x > in.b ? 1 : 0;
+                        (--sp)->Clear();  // slots above the top are Empty (PushEmpty)
+                        VBS_JUMP_UNLESS(c);
+                        VBS_NEXT();
+                    }
+                case Op::ConstCompareJump:
+                    VBS_LABEL(ConstCompareJump) {
+                        const int c = QuickCompare(sp[-1], k[in.b]);
+                        if (c == kSlowCompare) {
+                            VBS_PUSH(k[in.b]);  // as Constant
+                            VBS_NEXT();
+                        }
+                        (--sp)->Clear();
+                        VBS_JUMP_UNLESS(c);
+                        VBS_NEXT();
+                    }
+                case Op::GlobalCompareJump:
+                    VBS_LABEL(GlobalCompareJump) {
+                        Global& g = globals_[in.b];
+                        const int c =
+                            g.kind == GlobalKind::Variable || g.kind == GlobalKind::Constant
+                                ? QuickCompare(sp[-1], g.value)
+                                : kSlowCompare;
+                        if (c == kSlowCompare) {
+                            in.op = Op::LoadGlobal;
+                            goto loadGlobal;
+                        }
+                        (--sp)->Clear();
+                        VBS_JUMP_UNLESS(c);
+                        VBS_NEXT();
+                    }
+#undef VBS_JUMP_UNLESS
+                case Op::Round:
+                    VBS_LABEL(Round)
+                    VBS_SYNC();
+                    sp[-1] = RoundOf(sp[-1], in.a);
+                    VBS_NEXT();
+                case Op::Abs:
+                    VBS_LABEL(Abs)
+                    if (sp[-1].Is(Type::Double)) {
+                        sp[-1] = Value::Double(std::fabs(sp[-1].Dbl()));
+                    } else {
+                        VBS_SYNC();
+                        sp[-1] = AbsOf(sp[-1]);
+                    }
+                    VBS_NEXT();
+                case Op::IsEmpty:
+                    VBS_LABEL(IsEmpty) sp[-1] = Value::Bool(sp[-1].IsEmpty());
+                    VBS_NEXT();
+                case Op::CStr:
+                    VBS_LABEL(CStr)
+                    if (!sp[-1].IsString()) {
+                        VBS_SYNC();
+                        sp[-1] = CStrOf(sp[-1]);
+                    }
+                    VBS_NEXT();
+                case Op::Is:
+                    VBS_LABEL(Is) {
+                        bool r = SameObject(sp[-2], sp[-1]);
+                        (--sp)->Clear();
+                        sp[-1] = Value::Bool(r);
+                        VBS_NEXT();
+                    }
+
+                case Op::Jump:
+                    VBS_LABEL(Jump)
+                    if (in.b < pc - frame->proc->code.data()) VBS_COUNT();
+                    pc = frame->proc->code.data() + in.b;
+                    VBS_NEXT();
+                case Op::JumpIfFalse: VBS_LABEL(JumpIfFalse)
+                case Op::JumpIfTrue:
+                    VBS_LABEL(JumpIfTrue) {
+                        Value& v = sp[-1];
+                        bool truth = v.type() == Type::Boolean ? v.BoolValue() : ToCondition(v);
+                        (--sp)->Clear();
+                        if (truth == (in.op == Op::JumpIfTrue)) {
+                            if (in.b < pc - frame->proc->code.data()) VBS_COUNT();
+                            pc = frame->proc->code.data() + in.b;
+                        }
+                        VBS_NEXT();
+                    }
+                case Op::ForTest:
+                    VBS_LABEL(ForTest) {
+                        double counter = ToDouble(sp[-3]);
+                        double limit = ToDouble(sp[-2]);
+                        double step = ToDouble(sp[-1]);
+                        bool goOn = step >= 0 ? counter <= limit : counter >= limit;
+                        (--sp)->Clear();
+                        (--sp)->Clear();
+                        sp[-1] = Value::Bool(goOn);
+                        VBS_NEXT();
+                    }
+                case Op::ForEachInit:
+                    VBS_LABEL(ForEachInit) {
+                        Value& collection = sp[-1];
+                        if (collection.IsObject()) {
+                            if (!collection.Obj()) Throw(kObjectRequired);
+                            VBS_SYNC();
+                            collection = collection.Obj()->Elements();
+                        }
+                        if (!collection.IsArray()) Throw(kTypeMismatch);
+                        base[in.c] = std::move(collection);
+                        base[in.c + 1] = Value::Long(0);
+                        --sp;
+                        VBS_NEXT();
+                    }
+                case Op::ForEachNext:
+                    VBS_LABEL(ForEachNext) {
+                        // The state is not an array when ForEachInit failed under On Error
+                        // Resume Next: then the loop ends.
+                        ArrayObj* a = base[in.c].IsArray() ? base[in.c].Arr() : nullptr;
+                        std::int64_t i = a ? base[in.c + 1].Int() : 0;
+                        if (!a || static_cast<std::size_t>(i) >= a->data.size()) {
+                            base[in.c].Clear();
+                            pc = frame->proc->code.data() + in.b;
+                            VBS_NEXT();
+                        }
+                        base[in.c + 1] = Value::Long(i + 1);
+                        VBS_PUSH(a->data[static_cast<std::size_t>(i)]);
+                        VBS_COUNT();
+                        VBS_NEXT();
+                    }
+                case Op::ToValue:
+                    VBS_LABEL(ToValue)
+                    if (sp[-1].IsObject()) {
+                        VBS_SYNC();
+                        sp[-1] = DefaultOf(sp[-1]);
+                    }
+                    VBS_NEXT();
+                case Op::CheckObject:
+                    VBS_LABEL(CheckObject)
+                    if (!sp[-1].IsObject()) Throw(kObjectRequired);
+                    VBS_NEXT();
+                case Op::OnErrorResume:
+                    VBS_LABEL(OnErrorResume)
+                    frame->resumeNext = true;
+                    err_->Clear();
+                    VBS_NEXT();
+                case Op::OnErrorGoto0:
+                    VBS_LABEL(OnErrorGoto0)
+                    frame->resumeNext = false;
+                    err_->Clear();
+                    VBS_NEXT();
+                case Op::ReDim:
+                    VBS_LABEL(ReDim) {
+                        int dims = in.a;
+                        Value* bounds = sp - dims;
+                        std::vector<std::int32_t> upper(dims);
+                        for (int d = 0; d < dims; ++d) upper[d] = BoundValue(bounds[d]);
+                        Value* var;
+                        switch (in.c & kScopeMask) {
+                            case kScopeLocal: var = &base[in.b]; break;
+                            case kScopeField: var = &frame->me->Fields()[in.b]; break;
+                            default: {
+                                Global& g = globals_[in.b];
+                                if (g.kind == GlobalKind::Undefined) g.kind = GlobalKind::Variable;
+                                if (g.kind != GlobalKind::Variable)
+                                    ThrowNamed(kIllegalAssignment, g.name);
+                                var = &g.value;
+                            }
+                        }
+                        if (in.c & kReDimFixed) {
+                            *var = NewArray(upper, true);
+                        } else {
+                            ReDimVariable(*var, upper, (in.c & kReDimPreserve) != 0);
+                        }
+                        while (sp > bounds) (--sp)->Clear();
+                        break;  // leaves the scope of a value: its destructor runs
+                    }
+                case Op::Erase:
+                    VBS_LABEL(Erase) {
+                        Value* var;
+                        switch (in.c & kScopeMask) {
+                            case kScopeLocal: var = &base[in.b]; break;
+                            case kScopeField: var = &frame->me->Fields()[in.b]; break;
+                            default: var = &globals_[in.b].value;
+                        }
+                        EraseVariable(*var);
+                        VBS_NEXT();
+                    }
+
+                case Op::Return: VBS_LABEL(Return)
+                case Op::ReturnValue:
+                    VBS_LABEL(ReturnValue)
+                returnNow : {
                     Value result;
                     if (in.op == Op::ReturnValue) result = std::move(*--sp);
                     else if (frame->proc->kind == ProcKind::Function ||
@@ -1098,10 +1349,15 @@ Value Vm::Loop(std::size_t entryFrames) {
                     k = frame->proc->constants.data();
                     break;  // leaves the scope of a value: its destructor runs
                 }
+            }
         }
+    } catch (...) {
+        frame->pc = pc;  // where the error came from, for its line and Resume Next
+        throw;
     }
 }
 
+#undef VBS_COUNT
 #undef VBS_SYNC
 #undef VBS_RELOAD
 #undef VBS_PUSH

@@ -159,6 +159,11 @@ private:
     void Tick();
     void RareChecks();  // a deferred error, the tear-down's time
     void ReleaseLocks(std::size_t lockBase);
+    // Joins the texts of `n` values into scratch_; true when all of them are Null.
+    bool JoinText(const Value* parts, int n);
+    // `text` (the value of a variable, and this copy of it) with `more` after it: in
+    // place when its block has room and no one else holds it.
+    static Value AppendedText(Value& text, std::string_view more);
 
     std::vector<Global> globals_;
     std::unordered_map<std::string, int> globalIndex_;

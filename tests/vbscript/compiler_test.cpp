@@ -48,12 +48,36 @@ TEST(Compiler, ResolvesNamesWhenCompiling) {
         "End Function",
         "GetPixel");
     // Parameters and Dim'd locals are frame slots, the global a module slot, Round
-    // its built-in entry; Later (never declared) stays open until run time.
+    // with literal digits an instruction; Later (never declared) stays open until run
+    // time.
     EXPECT_EQ(0, Count(listing, "LoadGlobal        Later")) << listing;
     EXPECT_EQ(1, Count(listing, "LoadGlobal        Power")) << listing;
-    EXPECT_EQ(1, Count(listing, "CallBuiltin       round (2 args)")) << listing;
+    EXPECT_EQ(1, Count(listing, "Round             3 digits")) << listing;
     EXPECT_EQ(1, Count(listing, "LoadImplicit      Later")) << listing;
     EXPECT_EQ(2, Count(listing, "LoadLocal")) << listing;
+}
+
+TEST(Compiler, RunsFrequentPairsAsOneInstruction) {
+    std::string listing = Listing(
+        "Function F(x, n)\n"
+        "  Dim t\n"
+        "  If x < 1 Then t = t & \"X\" & Abs(x)\n"
+        "  t = t & Round(x, n) & CStr(IsEmpty(x))\n"
+        "  F = t\n"
+        "End Function",
+        "F");
+    // The comparison carries the jump, the join its store (the StoreLocal stays where a
+    // jump may land, skipped), the result's store its return (a=6: and the default value
+    // of an object).
+    EXPECT_EQ(1, Count(listing, "CompareJump       Lt a=1, else -> ")) << listing;
+    EXPECT_EQ(2, Count(listing, "ConcatLocal       3 parts into 3")) << listing;
+    EXPECT_EQ(2, Count(listing, "StoreLocal        3\n")) << listing;
+    EXPECT_EQ(1, Count(listing, "StoreLocal        2 a=6")) << listing;
+    // Abs, CStr and IsEmpty are instructions; Round with computed digits stays a call.
+    EXPECT_EQ(1, Count(listing, "Abs")) << listing;
+    EXPECT_EQ(1, Count(listing, "CStr")) << listing;
+    EXPECT_EQ(1, Count(listing, "IsEmpty")) << listing;
+    EXPECT_EQ(1, Count(listing, "CallBuiltin       round (2 args)")) << listing;
 }
 
 TEST(Compiler, PassesVariablesByReferenceToProcedures) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "vbscript/script_control.h"
 
 namespace {
@@ -130,6 +132,55 @@ const Row kCurrencyRounding[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Currency, EvalTable, testing::ValuesIn(kCurrencyRounding));
 
+// Round with literal digits, Abs, IsEmpty and CStr run as instructions of their own:
+// the same subtypes and texts as the built-in calls, on every subtype they meet.
+const Row kBuiltinInstructions[] = {
+    {"TypeName(Round(Empty, 2)) & \" \" & Round(Empty, 2)", "Integer 0"},
+    {"TypeName(Round(Null, 2))", "Null"},
+    {"TypeName(Round(\"2.345\", 2)) & \" \" & Round(\"2.345\", 2)", "Double 2.35"},
+    {"TypeName(Round(True, 1)) & \" \" & Round(True, 1)", "Boolean True"},
+    {"TypeName(Round(CCur(1.23456), 2)) & \" \" & Round(CCur(1.23456), 2)", "Currency 1.23"},
+    {"TypeName(Round(CDate(1.75), 1)) & \" \" & Round(CDate(1.75), 1)",
+     "Date 12/31/1899 7:12:00 PM"},
+    {"TypeName(Round(CSng(2.5))) & \" \" & Round(CSng(2.5))", "Single 2"},
+    {"TypeName(Round(CByte(7), 3)) & \" \" & Round(CByte(7), 3)", "Byte 7"},
+    {"Round(1E300, 3) & \" \" & Round(1.23456789, 20)", "1E+300 1.23456789"},
+    {"Round(0.0005, 3) & \" \" & Round(0.0015, 3) & \" \" & Round(-2.5) & \" \" & Round(2.675, 2)",
+     "0 0.002 -2 2.68"},
+    {"TypeName(Abs(Empty)) & \" \" & Abs(Empty)", "Integer 0"},
+    {"TypeName(Abs(Null))", "Null"},
+    {"TypeName(Abs(\"-2.5\")) & \" \" & Abs(\"-2.5\")", "Double 2.5"},
+    {"TypeName(Abs(True)) & \" \" & Abs(True)", "Integer 1"},
+    {"TypeName(Abs(CCur(-1.5))) & \" \" & Abs(CCur(-1.5))", "Currency 1.5"},
+    {"TypeName(Abs(CDate(-1.5))) & \" \" & Abs(CDate(-1.5))", "Date 12/31/1899 12:00:00 PM"},
+    {"TypeName(Abs(CInt(-32768))) & \" \" & Abs(CInt(-32768))", "Long 32768"},
+    {"TypeName(Abs(CLng(-2147483648))) & \" \" & Abs(CLng(-2147483648))", "Double 2147483648"},
+    {"TypeName(Abs(CSng(-1.5))) & \" \" & Abs(CSng(-1.5))", "Single 1.5"},
+    {"IsEmpty(Empty) & IsEmpty(Null) & IsEmpty(\"\") & IsEmpty(0) & IsEmpty(False)",
+     "TrueFalseFalseFalseFalse"},
+    {"IsEmpty(CCur(0)) & IsEmpty(CDate(0)) & TypeName(IsEmpty(Empty))", "FalseFalseBoolean"},
+    {"\"[\" & CStr(Empty) & \"]\" & TypeName(CStr(Empty))", "[]String"},
+    {"CStr(True) & \" \" & CStr(CCur(1.5)) & \" \" & CStr(CCur(-0.0001))", "True 1.5 -0.0001"},
+    {"CStr(CDate(1.5)) & \" \" & CStr(#1/2/2003#)", "12/31/1899 12:00:00 PM 1/2/2003"},
+    {"CStr(\"12.50\") & TypeName(CStr(\"12.50\"))", "12.50String"},
+    {"CStr(CSng(0.1)) & \" \" & CStr(1 / 3) & \" \" & CStr(CByte(3))", "0.1 0.333333333333333 3"},
+};
+INSTANTIATE_TEST_SUITE_P(BuiltinInstructions, EvalTable, testing::ValuesIn(kBuiltinInstructions));
+
+// Round with literal digits (an instruction) and with computed ones (the call) agree.
+TEST(EvalRound, LiteralDigitsGiveWhatTheCallGives) {
+    vbs::ScriptControl control;
+    control.SetLanguage("VBScript");
+    for (const char* v : {"Empty", "Null", "\"2.345\"", "True", "CCur(1.23456)", "CDate(1.75)",
+                          "CSng(2.5)", "CByte(7)", "-0.0005", "2.675", "1E300", "12345.6785"}) {
+        const std::string value(v);
+        EXPECT_EQ(
+            control.Eval("TypeName(Round(" + value + ", 3)) & Round(" + value + ", 3)"),
+            control.Eval("TypeName(Round(" + value + ", CInt(3))) & Round(" + value + ", CInt(3))"))
+            << value;
+    }
+}
+
 struct ErrorRow {
     const char* expression;
     int number;
@@ -167,6 +218,12 @@ const ErrorRow kErrors[] = {
     {"Space(-1)", 5},
     {"UBound(1)", 13},
     {"CStr(Null)", 94},
+    {"CStr(Array(1))", 13},
+    {"Round(\"abc\", 2)", 13},
+    {"Round(Array(1), 2)", 13},
+    {"Round(1.5, -1)", 5},
+    {"Abs(\"x\")", 13},
+    {"Abs(Array(1))", 13},
     {"Left(\"a\")", 450},
     {"Nothing.Name", 424},
     {"CreateObject(\"Scripting.Dictionary\")", 429},

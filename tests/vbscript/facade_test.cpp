@@ -102,6 +102,63 @@ TEST_F(Facade, RunConvertsResultsToText) {
     EXPECT_EQ("", control.Run("S", args));
 }
 
+// Texts that grow by appends, in place or into new blocks with room to grow, give
+// the budget back every byte once nothing holds them; short texts cost nothing.
+TEST_F(Facade, AppendedTextsGiveBackWhatTheyTook) {
+    control.AddCode(
+        "Dim keep(9), short\n"
+        "Sub Build()\n"
+        "  Dim t, i\n"
+        "  For i = 1 To 2000\n"
+        "    t = t & \"0123456789\"\n"
+        "    If i Mod 200 = 0 Then keep(i \\ 200 - 1) = t\n"
+        "  Next\n"
+        "End Sub\n"
+        "Sub Shorts()\n"
+        "  Dim i\n"
+        "  For i = 1 To 1000 : short = CStr(i) & \"mm\" : Next\n"
+        "End Sub\n"
+        "Sub Drop()\n"
+        "  Erase keep\n"
+        "  short = Empty\n"
+        "End Sub");
+    const std::size_t start = control.MemoryUsed();
+    control.Run("Shorts", {});
+    EXPECT_EQ(start, control.MemoryUsed());
+    control.Run("Build", {});
+    // The ten kept texts hold 2000 to 20000 bytes each.
+    EXPECT_GT(control.MemoryUsed(), start + 110000);
+    control.Run("Drop", {});
+    EXPECT_EQ(start, control.MemoryUsed());
+}
+
+// s = s & ... on a local (appended in place) gives what the same statement on a global
+// (joined anew) gives, whatever the parts do to s on the way.
+TEST_F(Facade, AppendsToALocalGiveWhatTheGeneralJoinGives) {
+    control.AddCode(
+        "Dim g\n"
+        "Function Change(ByRef x)\n  x = \"changed\"\n  Change = \"+\"\nEnd Function\n"
+        "Function Twice(ByRef x)\n  x = x & x\n  Twice = Len(x)\nEnd Function\n"
+        "Function OnLocal(first)\n"
+        "  Dim s\n  s = first\n"
+        "  s = s & \".\" & Change(s)\n  OnLocal = s\n"
+        "  s = first\n  s = s & Twice(s) & s\n  OnLocal = OnLocal & \"|\" & s\n"
+        "  s = first\n  s = s & s & Null\n  OnLocal = OnLocal & \"|\" & s\n"
+        "End Function\n"
+        "Function OnGlobal(first)\n"
+        "  g = first\n"
+        "  g = g & \".\" & Change(g)\n  OnGlobal = g\n"
+        "  g = first\n  g = g & Twice(g) & g\n  OnGlobal = OnGlobal & \"|\" & g\n"
+        "  g = first\n  g = g & g & Null\n  OnGlobal = OnGlobal & \"|\" & g\n"
+        "End Function");
+    for (const char* first : {"short", "a text of more than fourteen bytes"}) {
+        ScriptArg args[] = {std::string(first)};
+        const std::string local(control.Run("OnLocal", args));
+        EXPECT_EQ(local, control.Run("OnGlobal", args)) << first;
+        EXPECT_NE(std::string::npos, local.find(std::string(first) + ".+")) << local;
+    }
+}
+
 TEST_F(Facade, RunOfAMissingProcedureOrWithWrongArgumentsIsAnError) {
     control.AddCode("Dim NotAFunction\nFunction Two(a, b) : Two = a + b : End Function");
     ScriptArg args[] = {1.0, 2.0, std::int32_t{3}};
