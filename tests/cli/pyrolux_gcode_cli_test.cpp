@@ -48,11 +48,13 @@ protected:
     Outcome RunProgram(const std::vector<std::string>& args) { return Wait(Start(args)); }
 
     // Whether the program's job has begun: it holds its output file open (unnamed, or
-    // under a temporary name) in the work folder.
+    // under a temporary name) in the work folder. The picture and the script, which it
+    // reads before it catches the stop signals, do not count.
     bool JobStarted(pid_t pid) {
+        const std::vector<std::string> inputs = work.Names();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (!testing::OpenFileSizesIn(pid, work.Path()).empty()) return true;
+            if (!testing::OpenFileSizesIn(pid, work.Path(), inputs).empty()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;

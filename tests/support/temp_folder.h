@@ -63,14 +63,18 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // The sizes of the files that process `pid` holds open in the folder, named or not (an
-// unnamed O_TMPFILE file shows as "<folder>/#<number> (deleted)").
-inline std::vector<std::uintmax_t> OpenFileSizesIn(pid_t pid, const std::filesystem::path& folder) {
+// unnamed O_TMPFILE file shows as "<folder>/#<number> (deleted)"), leaving out the files
+// named in `except`.
+inline std::vector<std::uintmax_t> OpenFileSizesIn(pid_t pid, const std::filesystem::path& folder,
+                                                   const std::vector<std::string>& except = {}) {
     std::vector<std::uintmax_t> sizes;
     const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(fds, ec)) {
         const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), ec);
         if (ec || !target.string().starts_with(folder.string() + "/")) continue;
+        if (std::find(except.begin(), except.end(), target.filename().string()) != except.end())
+            continue;
         struct stat info {};
         if (::stat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode))
             sizes.push_back(static_cast<std::uintmax_t>(info.st_size));
