@@ -14,17 +14,25 @@
 // x and writes entry x - 1 while the upper reads entry x - 2, which the lower completed
 // one step earlier, and writes entry x - 3. Every pixel gets the same arithmetic on the
 // same shares as in a walk of one row at a time, so the dots are the same.
+//
+// The same holds between pairs of rows: the next pair can walk pixel x as soon as this
+// one has completed the entries up to x, so on a large picture the pairs are walked on
+// several threads at once, each a stretch of pixels behind the pair below.
 
 #include "filters/dither.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "filters/brightness.h"
 #include "filters/output_picture.h"
+#include "filters/parallel_rows.h"
 
 namespace pyrolux {
 
@@ -150,74 +158,173 @@ inline void FetchAhead(const void* p) {
 // Pixels between two calls of the walk's `ahead`: one cache line of a 32-bit row.
 constexpr std::size_t kAheadPixels = 16;
 
+// What a pair of rows has handed on to the next pair: the entries of the row of shares
+// below this index are complete. Each on a cache line of its own, so that the thread
+// that waits on one does not slow the thread that writes the next.
+struct alignas(64) PairProgress {
+    std::atomic<std::size_t> complete{0};
+};
+
+// Pixels between two reports of a pair's progress, and between two looks at the pair
+// below: coarse enough that the cache line moves between the cores rarely, fine enough
+// that the next pair starts soon after this one.
+constexpr std::size_t kReportPixels = 256;
+
+// Waits until the pair below has completed `entries` entries of the row of shares.
+// The pair below runs on another thread that has already started it, so the wait is
+// short: it spins at first and then gives the core away.
+void WaitFor(const PairProgress& below, std::size_t entries) {
+    for (int spins = 0; below.complete.load(std::memory_order_acquire) < entries; ++spins) {
+        if (spins < 256) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        } else {
+            std::this_thread::yield();
+        }
+    }
+}
+
+constexpr int kMaxWalkThreads = 2;
+
+// The buffers of one thread's walk of a pair of rows.
+struct PairBuffers {
+    explicit PairBuffers(std::size_t width)
+        : low(width),
+          high(width),
+          pairLevels(2 * width + 4),
+          pairDots(2 * width + 4),
+          rowDots(width) {}
+    std::vector<std::int32_t> low, high;
+    // The walks of the two rows take turns, pixel x of the lower row and x - 2 of the
+    // upper, so their levels and dots are kept interleaved in that order: pair[2 x]
+    // for the lower row, pair[2 x + 1] for pixel x - 2 of the upper.
+    std::vector<std::uintptr_t> pairLevels;
+    std::vector<std::uint8_t> pairDots;
+    std::vector<std::uint8_t> rowDots;
+};
+
 // The walk itself, for any source of brightness and any sink of dots: levels(k, row)
 // fills row[x] with the dot brightness of pixel x of memory row k, dots(k, row) takes
-// the dots of that row (0xFF for white, 0 for black). Rows are visited from k = 0.
-// While rows k and k + 1 are walked, ahead(k, x) is called every kAheadPixels pixels,
-// so that the memory that levels and dots will touch next can be fetched beforehand.
+// the dots of that row (0xFF for white, 0 for black). While rows k and k + 1 are
+// walked, ahead(k, x) is called every kAheadPixels pixels, so that the memory that
+// levels and dots will touch next can be fetched beforehand. The three are called from
+// several threads at once, for different rows.
+//
+// The pairs of rows are handed out in order to up to `threads` threads, and all share
+// the one row of shares: a pair walks a stretch of pixels only once the pair below has
+// completed the entries that stretch reads, so every entry is written and read in the
+// order of a walk on one thread, and the dots are the same. A pair waits only on a
+// pair that a running thread took before it, so the walk always ends.
 template <typename Levels, typename Dots, typename Ahead>
-void DiffuseRows(std::size_t width, int height, Levels levels, Dots dots, Ahead ahead) {
+void DiffuseRows(std::size_t width, int height, int threads, Levels levels, Dots dots,
+                 Ahead ahead) {
     // shares[1 + x] belongs to pixel x; shares[0] takes the up-left share of pixel 0,
     // which falls outside the picture and is never read. No share has reached the
     // first row.
     std::vector<Share> shares(width + 1, kEntryBias);
     Share* const up = shares.data() + 1;
-    std::vector<std::int32_t> low(width), high(width);
-    // The walks of the two rows take turns, pixel x of the lower row and x - 2 of the
-    // upper, so their levels and dots are kept interleaved in that order: pair[2 x]
-    // for the lower row, pair[2 x + 1] for pixel x - 2 of the upper.
-    std::vector<std::uintptr_t> pairLevels(2 * width + 4);
-    std::vector<std::uint8_t> pairDots(2 * width + 4);
-    std::vector<std::uint8_t> rowDots(width);
+    const int pairs = height / 2;
+    const int tasks = pairs + height % 2;  // the last row of an odd height alone
+    std::vector<PairProgress> progress(static_cast<std::size_t>(pairs));
     const std::uintptr_t origin = OutcomeOrigin() - kEntryBias;
     auto scaled = [&](std::int32_t level) {
         return origin + static_cast<std::uintptr_t>(level * kScale);
     };
-    int k = 0;
-    for (; k + 1 < height; k += 2) {
-        levels(k, low.data());
-        levels(k + 1, high.data());
+
+    auto walkPair = [&](PairBuffers& b, int m) {
+        const int k = 2 * m;
+        const PairProgress* below = m > 0 ? &progress[static_cast<std::size_t>(m - 1)] : nullptr;
+        PairProgress& mine = progress[static_cast<std::size_t>(m)];
+        const auto ready = [&](std::size_t entries) {
+            if (below) WaitFor(*below, entries);
+        };
+        levels(k, b.low.data());
+        levels(k + 1, b.high.data());
         for (std::size_t x = 0; x < width; ++x) {
-            pairLevels[2 * x] = scaled(low[x]);
-            pairLevels[2 * x + 5] = scaled(high[x]);
+            b.pairLevels[2 * x] = scaled(b.low[x]);
+            b.pairLevels[2 * x + 5] = scaled(b.high[x]);
         }
-        const std::uintptr_t* lv = pairLevels.data();
-        std::uint8_t* dv = pairDots.data();
+        const std::uintptr_t* lv = b.pairLevels.data();
+        std::uint8_t* dv = b.pairDots.data();
         std::uintptr_t lowRight = 0, highRight = 0;
         std::uint64_t lowSpread = kStartSpread, highSpread = kStartSpread;
         // The upper row starts when the lower has completed entry 0, after its pixel 1.
+        ready(std::min<std::size_t>(width, 2));
         dv[0] = Step(up, 0, lv[0], lowRight, lowSpread);
         if (width > 1) dv[2] = Step(up, 1, lv[2], lowRight, lowSpread);
         for (std::size_t x = 2; x < width;) {
-            ahead(k, x);
-            for (const std::size_t end = std::min(width, x + kAheadPixels); x < end; ++x) {
-                dv[2 * x] = Step(up, x, lv[2 * x], lowRight, lowSpread);
-                dv[2 * x + 1] = Step(up - 2, x, lv[2 * x + 1], highRight, highSpread);
+            // The lower row reads entries x .. stretch - 1; the upper one, two pixels
+            // behind, completes the entries below stretch - 3 for the next pair.
+            const std::size_t stretch = std::min(width, x + kReportPixels);
+            ready(stretch);
+            while (x < stretch) {
+                ahead(k, x);
+                // The entries ahead, which the pair below wrote on another core.
+                FetchAhead(up + x + 4 * kAheadPixels);
+                for (const std::size_t end = std::min(stretch, x + kAheadPixels); x < end; ++x) {
+                    dv[2 * x] = Step(up, x, lv[2 * x], lowRight, lowSpread);
+                    dv[2 * x + 1] = Step(up - 2, x, lv[2 * x + 1], highRight, highSpread);
+                }
             }
+            mine.complete.store(stretch - 3, std::memory_order_release);
         }
         Finish(up, width, lowSpread);
         for (std::size_t x = width > 1 ? width : 2; x < width + 2; ++x)
             dv[2 * x + 1] = Step(up - 2, x, lv[2 * x + 1], highRight, highSpread);
         Finish(up, width, highSpread);
-        for (std::size_t x = 0; x < width; ++x) rowDots[x] = dv[2 * x];
-        dots(k, rowDots.data());
-        for (std::size_t x = 0; x < width; ++x) rowDots[x] = dv[2 * x + 5];
-        dots(k + 1, rowDots.data());
-    }
-    if (k < height) {
-        levels(k, low.data());
+        mine.complete.store(width, std::memory_order_release);
+        for (std::size_t x = 0; x < width; ++x) b.rowDots[x] = dv[2 * x];
+        dots(k, b.rowDots.data());
+        for (std::size_t x = 0; x < width; ++x) b.rowDots[x] = dv[2 * x + 5];
+        dots(k + 1, b.rowDots.data());
+    };
+
+    auto walkLastRow = [&](PairBuffers& b) {
+        const int k = height - 1;
+        if (pairs > 0) WaitFor(progress[static_cast<std::size_t>(pairs - 1)], width);
+        levels(k, b.low.data());
         std::uintptr_t right = 0;
         std::uint64_t spread = kStartSpread;
         for (std::size_t x = 0; x < width; ++x)
-            rowDots[x] = Step(up, x, scaled(low[x]), right, spread);
+            b.rowDots[x] = Step(up, x, scaled(b.low[x]), right, spread);
         Finish(up, width, spread);
-        dots(k, rowDots.data());
-    }
+        dots(k, b.rowDots.data());
+    };
+
+    // The buffers are made before any thread starts, so that a shortage of memory is
+    // met here and not by a thread that holds a pair the next one waits for.
+    threads = std::max(1, std::min(threads, tasks));
+    std::vector<PairBuffers> buffers;
+    buffers.reserve(static_cast<std::size_t>(threads));
+    for (int i = 0; i < threads; ++i) buffers.emplace_back(width);
+    std::atomic<int> next{0};
+    RunThreads(threads, [&](int index) {
+        PairBuffers& b = buffers[static_cast<std::size_t>(index)];
+        for (int task; (task = next.fetch_add(1, std::memory_order_relaxed)) < tasks;) {
+            if (task < pairs) walkPair(b, task);
+            else walkLastRow(b);
+        }
+    });
+}
+
+// The threads of one walk, for a picture large enough that starting them pays: two,
+// where the machine has two cores or more. More walk faster only while every thread
+// keeps its core: one that the system sets aside for a moment holds up every pair
+// above its own, and on a busy machine three or four threads were no faster on
+// average than two, and at times slower than one.
+int WalkThreads(std::size_t width, int height, int requested) {
+    if (requested > 0) return requested;
+    return PassThreads(static_cast<std::int64_t>(width) * height, 0, kMaxWalkThreads);
 }
 
 }  // namespace
 
 void DitherToDots(const TBitmap& picture, TBitmap& work) {
+    DitherToDotsOnThreads(picture, work, 0);
+}
+
+void DitherToDotsOnThreads(const TBitmap& picture, TBitmap& work, int threads) {
     const std::uint8_t* in = PrepareOutput32(picture, work);
     if (work.Empty()) return;
     const std::size_t width = static_cast<std::size_t>(work.Width());
@@ -225,7 +332,7 @@ void DitherToDots(const TBitmap& picture, TBitmap& work) {
     std::uint8_t* out = work.Bits();  // memory row 0 is the bottom picture row
     const int height = work.Height();
     DiffuseRows(
-        width, height,
+        width, height, WalkThreads(width, height, threads),
         [&](int k, std::int32_t* levels) {
             const std::uint8_t* p = in + static_cast<std::size_t>(k) * rowBytes;
             for (std::size_t x = 0; x < width; ++x, p += 4)
@@ -257,12 +364,16 @@ void DitherToDots(const TBitmap& picture, TBitmap& work) {
 }
 
 void DitherLevels(const std::uint8_t* levels, TBitmap& work) {
+    DitherLevelsOnThreads(levels, work, 0);
+}
+
+void DitherLevelsOnThreads(const std::uint8_t* levels, TBitmap& work, int threads) {
     if (work.PixelFormat() != TPixelFormat::pf32bit || work.Empty()) return;
     const std::size_t width = static_cast<std::size_t>(work.Width());
     std::uint8_t* out = work.Bits();
     const int height = work.Height();
     DiffuseRows(
-        width, height,
+        width, height, WalkThreads(width, height, threads),
         [&](int k, std::int32_t* row) {
             const std::uint8_t* from = levels + static_cast<std::size_t>(k) * width;
             for (std::size_t x = 0; x < width; ++x) row[x] = from[x];

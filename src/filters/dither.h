@@ -20,12 +20,19 @@ namespace pyrolux {
 // next row in memory, which is the picture row above; div truncates toward zero, and
 // shares that fall outside the picture are lost. Blue, green and red get the result;
 // the fourth byte keeps the picture's. The same picture always gives the same dots.
+//
+// A large picture is walked on two threads where there are cores for them, two rows
+// each at a time, each pair a little behind the pair below. The dots are the same.
 void DitherToDots(const TBitmap& picture, TBitmap& work);
+// The same on `threads` threads (for tests: neither the picture's size nor the number of
+// cores decides).
+void DitherToDotsOnThreads(const TBitmap& picture, TBitmap& work, int threads);
 
 // The same walk for a picture of which only the dot brightness of every pixel is known:
 // `levels` holds one byte a pixel, memory row 0 first, work.Width() bytes a row. `work`,
 // a 32-bit picture of the size, receives the dots, its fourth bytes 0. For callers that
 // have the brightness already.
 void DitherLevels(const std::uint8_t* levels, TBitmap& work);
+void DitherLevelsOnThreads(const std::uint8_t* levels, TBitmap& work, int threads);
 
 }  // namespace pyrolux

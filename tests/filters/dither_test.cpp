@@ -83,6 +83,13 @@ TEST(DitherToDotsTest, MatchesTheThreePassDescriptionOnRandomPictures) {
             DitherToDots(inPlace, inPlace);
             EXPECT_EQ(Raster(ReferenceDither(picture)), Raster(inPlace))
                 << s.width << " x " << s.height << " in place";
+            // Pairs of rows walked on several threads, each behind the pair below.
+            for (int threads : {2, 3, 5}) {
+                TBitmap shared = picture;
+                DitherToDotsOnThreads(shared, shared, threads);
+                EXPECT_EQ(Raster(ReferenceDither(picture)), Raster(shared))
+                    << s.width << " x " << s.height << " on " << threads << " threads";
+            }
         }
         ++seed;
     }
@@ -105,30 +112,36 @@ TEST(DitherLevelsTest, GivesTheDotsOfThePictureWhoseBrightnessItIsGiven) {
         TBitmap work(s.width, s.height, TPixelFormat::pf32bit);
         DitherLevels(levels.data(), work);
         EXPECT_EQ(Raster(expected), Raster(work)) << s.width << " x " << s.height;
+        DitherLevelsOnThreads(levels.data(), work, 4);
+        EXPECT_EQ(Raster(expected), Raster(work)) << s.width << " x " << s.height << " threads";
     }
 }
 
 TEST(DitherToDotsTest, MatchesTheDescriptionOnSmoothTones) {
     // Gradients keep the errors small and let them travel far, unlike noise; a photo
-    // is gradients with some grain.
+    // is gradients with some grain. The taller one is large enough to be walked on
+    // several threads.
     for (int grain : {0, 9}) {
-        TBitmap picture(1500, 101, TPixelFormat::pf32bit);
-        unsigned noise = 2463534242u;
-        for (int y = 0; y < 101; ++y)
-            for (int x = 0; x < 1500; ++x) {
-                noise ^= noise << 13;
-                noise ^= noise >> 17;
-                noise ^= noise << 5;
-                const int g = grain ? static_cast<int>(noise % grain) - grain / 2 : 0;
-                auto clamp = [](int v) {
-                    return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-                };
-                std::uint8_t* p = picture.ScanLine(y) + 4 * x;
-                p[0] = clamp(x * 255 / 1499 + g);
-                p[1] = clamp(y * 255 / 100 + g);
-                p[2] = clamp((x / 6 + y) / 2 + g);
-            }
-        EXPECT_EQ(Raster(ReferenceDither(picture)), Raster(Dither(picture))) << grain;
+        for (int height : {101, 301}) {
+            TBitmap picture(1500, height, TPixelFormat::pf32bit);
+            unsigned noise = 2463534242u;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < 1500; ++x) {
+                    noise ^= noise << 13;
+                    noise ^= noise >> 17;
+                    noise ^= noise << 5;
+                    const int g = grain ? static_cast<int>(noise % grain) - grain / 2 : 0;
+                    auto clamp = [](int v) {
+                        return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+                    };
+                    std::uint8_t* p = picture.ScanLine(y) + 4 * x;
+                    p[0] = clamp(x * 255 / 1499 + g);
+                    p[1] = clamp(y * 255 / (height - 1) + g);
+                    p[2] = clamp((x / 6 + y) / 2 + g);
+                }
+            EXPECT_EQ(Raster(ReferenceDither(picture)), Raster(Dither(picture)))
+                << grain << ", " << height << " rows";
+        }
     }
 }
 
