@@ -316,7 +316,7 @@ std::string PictureOptionsHelp() {
     std::string help;
     for (const TPictureOption& option : kOptions) {
         std::string head = "      " + std::string(option.name);
-        if (!option.valueName.empty()) head += " " + std::string(option.valueName);
+        if (!option.valueName.empty()) head.append(" ").append(option.valueName);
         std::string_view text = option.help;
         bool first = true;
         while (!text.empty()) {
