@@ -324,6 +324,11 @@ bool Vm::HandleError(VbError& e, std::size_t entryFrames) {
         next == points.end() ? static_cast<std::int32_t>(f.proc->code.size()) - 1 : *next;
     f.pc = f.proc->code.data() + target;
     err_->Set(e);
+    // An error passed over costs far more than an instruction: it counts as many
+    // against the budget, so that a script failing over and over (calls refused at
+    // the depth limit, under On Error Resume Next) still reaches the host hook soon.
+    // The hook itself runs at the next counted step, not here, inside the handling.
+    budget_ = std::max(1, budget_ - kErrorUnits);
     return true;
 }
 

@@ -144,6 +144,7 @@ public:
     static constexpr int kMaxNativeDepth = 400;
     static constexpr std::size_t kMaxGlobals = 1 << 15;
     static constexpr int kHookInterval = 4096;
+    static constexpr int kErrorUnits = 256;  // an error passed over, in the budget's units
     static constexpr std::chrono::milliseconds kTeardownTime{1000};
 
 private:

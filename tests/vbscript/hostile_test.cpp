@@ -169,6 +169,22 @@ TEST_P(LongBuiltin, StopsOnAnInterrupt) {
     EXPECT_GE(calls, 1);
 }
 
+// Errors passed over by On Error Resume Next cost a throw each, far more than an
+// instruction: a hundred of them in a short loop reach the hook, which a hundred plain
+// loop turns would not.
+TEST(HostHook, IsReachedByErrorsPassedOver) {
+    ScriptControl control;
+    control.SetLanguage("VBScript");
+    control.AddCode(
+        "Dim finished\nSub Job()\n  On Error Resume Next\n  Dim i\n"
+        "  For i = 1 To 100 : x = 1 / 0 : Next\n  finished = 1\nEnd Sub\n");
+    control.SetHostHook([&] { control.RequestInterrupt(); });
+    EXPECT_EQ(-1, ErrorNumber([&] { control.Run("Job", {}); }));
+    control.SetHostHook(nullptr);
+    control.ClearInterrupt();
+    EXPECT_EQ("", control.Eval("finished"));
+}
+
 const LongCall kLongCalls[] = {
     {"InStr", "InStr(s, \"x\")"},
     {"InStrText", "InStr(1, s, \"X\", vbTextCompare)"},
