@@ -18,6 +18,7 @@
 #include "cli/command_line.h"
 #include "core/error.h"
 #include "core/numbers.h"
+#include "core/text_encoding.h"
 #include "gcode/machine_figures.h"
 #include "gcode/machine_model.h"
 #include "gcode/postprocessor_file.h"
@@ -127,12 +128,9 @@ std::string ExtentText(const Extent& e) {
            " (" + Mm(e.Width()) + " x " + Mm(e.Height()) + " mm)";
 }
 
-// An error message on one line.
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\r' || c == '\n') c = ' ';
-    return text;
-}
+// An error message on one line, with what a file name or a G-code line put into it
+// (escape sequences, line breaks, NUL) shown as visible escapes.
+std::string OneLine(std::string_view text) { return VisibleText(text, TLineBreaks::Escaped); }
 
 int Run(const Options& options) {
     PreviewOptions preview;
@@ -172,7 +170,8 @@ int main(int argc, char** argv) {
     try {
         options = ParseArguments(argc, argv);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, e.what(), kProgram);
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, OneLine(e.what()).c_str(),
+                     kProgram);
         return 2;
     }
     if (options.help) {

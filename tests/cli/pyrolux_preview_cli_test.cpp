@@ -116,6 +116,9 @@ TEST_F(PreviewCli, ReportsErrorsOnOneLine) {
         {{program, "-p", bad}, bad + ": MACHINE_ACCEL must be a number above 0 (mm/s²), not \"0\""},
         {{program, "-o", (folder_ / "no folder" / "x.png").string()},
          (folder_ / "no folder" / "x.png").string() + ": No such file or directory"},
+        // A name's escape sequence and line break reach the terminal as visible text.
+        {{(folder_ / "a\x1B[2J\nb.nc").string()},
+         (folder_ / "a\\x1B[2J\\nb.nc").string() + ": No such file or directory"},
     };
     for (const auto& [args, message] : cases) {
         const Outcome o = Run(args);
