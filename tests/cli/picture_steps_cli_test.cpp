@@ -1,11 +1,6 @@
 // pyrolux-gcode's picture steps as a user runs them: each sequence of options gives,
 // byte for byte, what the same window commands give through the library routines.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -35,9 +30,8 @@
 #include "image/bitmap.h"
 #include "image/bmp.h"
 #include "image/geometry.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace pyrolux {
 namespace {
@@ -47,11 +41,7 @@ using testing::TempFolder;
 
 const std::filesystem::path kProgram = std::filesystem::path(PYROLUX_BIN_DIR) / "pyrolux-gcode";
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing::ProgramOutcome;
 
 class PictureSteps : public ::testing::Test {
 protected:
@@ -70,27 +60,9 @@ protected:
     }
 
     Outcome Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {kProgram.string(), picture.string()});
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string out = (logs / "out").string(), err = (logs / "err").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        EXPECT_EQ(0, posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ));
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        Outcome o;
-        if (WIFEXITED(status)) o.status = WEXITSTATUS(status);
-        o.out = ReadFile(out);
-        o.err = ReadFile(err);
-        return o;
+        args.insert(args.begin(), picture.string());
+        const auto out = logs / "out", err = logs / "err";
+        return testing::WaitForProgram(testing::StartProgram(kProgram, args, out, err), out, err);
     }
 
     TempFolder logs;
