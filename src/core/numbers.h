@@ -4,7 +4,9 @@
 //
 // The decimal separator is always ".", whatever the machine's locale.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -54,5 +56,18 @@ std::int64_t Trunc(long double value);
 // operation" when the dividend is 0 too), and a quotient too large for the type raises
 // "Floating point overflow".
 long double Divide(long double dividend, long double divisor);
+
+// The value limited to the range of an int.
+constexpr int ClampToInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+// a / b rounded toward minus infinity (b not 0), where / truncates toward 0.
+constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
 
 }  // namespace pyrolux

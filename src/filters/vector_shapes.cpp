@@ -2,22 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <string>
 #include <utility>
 
 #include "core/error.h"
+#include "core/numbers.h"
 
 namespace pyrolux {
 
 namespace {
 
 int Sign(long long v) { return (v > 0) - (v < 0); }
-
-int Clamped(long long v) {
-    return static_cast<int>(
-        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 // The corners the handles sit on, in handle order.
 std::array<TPoint, 4> HandleCentres(const TVectorGraphicsNode& shape) {
@@ -26,16 +21,16 @@ std::array<TPoint, 4> HandleCentres(const TVectorGraphicsNode& shape) {
 }
 
 TRect HandleSquare(TPoint centre, int halfSize) {
-    return Rect(Clamped(static_cast<long long>(centre.X) - halfSize),
-                Clamped(static_cast<long long>(centre.Y) - halfSize),
-                Clamped(static_cast<long long>(centre.X) + halfSize),
-                Clamped(static_cast<long long>(centre.Y) + halfSize));
+    return Rect(ClampToInt(static_cast<long long>(centre.X) - halfSize),
+                ClampToInt(static_cast<long long>(centre.Y) - halfSize),
+                ClampToInt(static_cast<long long>(centre.X) + halfSize),
+                ClampToInt(static_cast<long long>(centre.Y) + halfSize));
 }
 
 }  // namespace
 
 void TBoundingRectangle::MoveBy(TPoint offset) {
-    auto add = [](int a, int b) { return Clamped(static_cast<long long>(a) + b); };
+    auto add = [](int a, int b) { return ClampToInt(static_cast<long long>(a) + b); };
     TopLeft = {add(TopLeft.X, offset.X), add(TopLeft.Y, offset.Y)};
     BottomRight = {add(BottomRight.X, offset.X), add(BottomRight.Y, offset.Y)};
 }
@@ -70,8 +65,8 @@ TRect TBoundingRectangle::DrawBounds(int inflation) const {
     const long long a = static_cast<long long>(inflation) * Step;
     const int sx = Sign(static_cast<long long>(BottomRight.X) - TopLeft.X);
     const int sy = Sign(static_cast<long long>(BottomRight.Y) - TopLeft.Y);
-    return Rect(Clamped(TopLeft.X - a * sx), Clamped(TopLeft.Y - a * sy),
-                Clamped(BottomRight.X + a * sx), Clamped(BottomRight.Y + a * sy));
+    return Rect(ClampToInt(TopLeft.X - a * sx), ClampToInt(TopLeft.Y - a * sy),
+                ClampToInt(BottomRight.X + a * sx), ClampToInt(BottomRight.Y + a * sy));
 }
 
 void TRoundRectangleNode::Draw(TCanvas& canvas, int inflation) {

@@ -3,22 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <thread>
 #include <utility>
 
+#include "core/numbers.h"
 #include "filters/parallel_rows.h"
 #include "image/canvas.h"
 
 namespace pyrolux {
 
 namespace {
-
-int Clamped(long long v) {
-    return static_cast<int>(
-        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 // Gives the picture the size and format, keeping its raster when it has them already
 // (the pixels are then left as they are).
@@ -37,8 +32,8 @@ const TBoundingRectangle& MakeFrameShape(TVectorGraphicsList& list, int width, i
     else shape = std::make_unique<TEllipseNode>(0, false);
     shape->Step = 1;
     shape->TopLeft = {band, band};
-    shape->BottomRight = {Clamped(static_cast<long long>(width) - band),
-                          Clamped(static_cast<long long>(height) - band)};
+    shape->BottomRight = {ClampToInt(static_cast<long long>(width) - band),
+                          ClampToInt(static_cast<long long>(height) - band)};
     shape->CornerRadius = choice.Radius;
     shape->Normalize();
     TBoundingRectangle& added = *shape;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include <QStringList>
@@ -14,17 +13,6 @@
 
 namespace pyrolux {
 namespace {
-
-long long FloorDiv(long long a, long long b) {
-    long long q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
-int ToInt(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
-}
 
 constexpr int kShortTick = 6;
 constexpr int kLongTick = 10;
@@ -167,7 +155,7 @@ TPoint ViewToPicture(const TViewPlacement& placement, TPoint view) {
     const TZoom zoom = placement.Zoom;
     if (zoom.OneToOne()) return {view.X - placement.OffsetX, view.Y - placement.OffsetY};
     auto map = [&](int v, int offset) {
-        return ToInt(FloorDiv((static_cast<long long>(v) - offset) * zoom.Den, zoom.Num));
+        return ClampToInt(FloorDiv((static_cast<long long>(v) - offset) * zoom.Den, zoom.Num));
     };
     return {map(view.X, placement.OffsetX), map(view.Y, placement.OffsetY)};
 }
@@ -180,7 +168,8 @@ TPoint PictureToView(const TViewPlacement& placement, TPoint picture) {
         // Above one to one the first of the view pixels that show p, offset +
         // ceil(p x zoom); below, the view pixel that shows p among others, offset +
         // floor(p x zoom).
-        return ToInt(offset + (zoom.Below1() ? FloorDiv(n, zoom.Den) : -FloorDiv(-n, zoom.Den)));
+        return ClampToInt(offset +
+                          (zoom.Below1() ? FloorDiv(n, zoom.Den) : -FloorDiv(-n, zoom.Den)));
     };
     return {map(picture.X, placement.OffsetX), map(picture.Y, placement.OffsetY)};
 }

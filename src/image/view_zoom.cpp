@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 
 #include "core/numbers.h"
 
@@ -19,17 +18,6 @@ constexpr TZoom kLadder[] = {{1, 20}, {1, 16}, {1, 12}, {1, 10}, {1, 8}, {1, 6},
 // The denominator of a fitted zoom: fine enough that the fitted picture misses the
 // area's size by less than a pixel.
 constexpr long long kFitDen = 10000;
-
-long long FloorDiv(long long a, long long b) {
-    long long q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
-int ToInt(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
-}
 
 }  // namespace
 
@@ -58,7 +46,7 @@ TZoom ZoomOut(TZoom zoom) {
 
 int ZoomedSide(int side, TZoom zoom) {
     const long long n = static_cast<long long>(side) * zoom.Num;
-    return std::max(1, ToInt(zoom.Below1() ? FloorDiv(n, zoom.Den) : -FloorDiv(-n, zoom.Den)));
+    return std::max(1, ClampToInt(zoom.Below1() ? FloorDiv(n, zoom.Den) : -FloorDiv(-n, zoom.Den)));
 }
 
 TFittedView FitView(int width, int height, int areaWidth, int areaHeight, int margin) {
@@ -67,7 +55,7 @@ TFittedView FitView(int width, int height, int areaWidth, int areaHeight, int ma
     const long long freeWidth = std::max(1, areaWidth - 2 * margin);
     const long long freeHeight = std::max(1, areaHeight - 2 * margin);
     const long long num = std::min(freeWidth * kFitDen / width, freeHeight * kFitDen / height);
-    fitted.Zoom = ClampZoom({ToInt(std::max(1LL, num)), static_cast<int>(kFitDen)});
+    fitted.Zoom = ClampZoom({ClampToInt(std::max(1LL, num)), static_cast<int>(kFitDen)});
     fitted.OffsetX = (areaWidth - ZoomedSide(width, fitted.Zoom)) / 2;
     fitted.OffsetY = (areaHeight - ZoomedSide(height, fitted.Zoom)) / 2;
     return fitted;
@@ -81,7 +69,7 @@ TViewPlacement ZoomAbout(const TViewPlacement& placement, TZoom zoom, TPoint at)
                               (static_cast<long double>(zoom.Den) * old.Num);
     auto offset = [&](int point, int current) {
         const long double middle = point + 0.5L;
-        return ToInt(
+        return ClampToInt(
             static_cast<long long>(std::floor(middle - (middle - current) * ratio + 0.5L)));
     };
     TViewPlacement zoomed{offset(at.X, placement.OffsetX), offset(at.Y, placement.OffsetY), zoom};

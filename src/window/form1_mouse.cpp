@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -63,10 +62,7 @@ long double NumberIn(const QLineEdit* field) { return StrToFloatExt(field->text(
 
 // A dot count as a side of a frame; counts beyond an int are refused as too large by
 // the cut, like any other size too large to be held.
-int FrameSide(std::int64_t dots) {
-    return static_cast<int>(std::clamp<std::int64_t>(dots, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
+int FrameSide(std::int64_t dots) { return ClampToInt(dots); }
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <utility>
 
 #include <QAction>
@@ -44,11 +43,7 @@ void SetNumber(QLineEdit* field, long double value) {
 
 // A pixel count computed in floating point, limited to the range of an int; the
 // picture itself refuses sizes it cannot hold.
-int PixelCount(long double value) {
-    std::int64_t rounded = RoundHalfEven(value);
-    return static_cast<int>(std::clamp<std::int64_t>(rounded, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
+int PixelCount(long double value) { return ClampToInt(RoundHalfEven(value)); }
 
 // The zoom mode in the program's own section of the settings file.
 constexpr const char* kViewSection = "View";
