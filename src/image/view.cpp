@@ -115,16 +115,19 @@ void DrawRulers(TCanvas& canvas, int width, int height, const TViewLayout& layou
     DrawZeroMark(canvas, corner);
 }
 
+// The picture at 32 bits: itself, or its copy converted into `converted`.
+const TBitmap& At32Bits(const TBitmap& picture, TBitmap& converted) {
+    if (picture.PixelFormat() == TPixelFormat::pf32bit) return picture;
+    converted = picture;
+    converted.SetPixelFormat(TPixelFormat::pf32bit);
+    return converted;
+}
+
 // Above one to one: every view pixel of the picture's part in the frame takes the
 // picture pixel under it.
 void DrawEnlarged(TBitmap& view, const TBitmap& picture, const TViewPlacement& placement) {
-    const TBitmap* source = &picture;
     TBitmap converted;
-    if (picture.PixelFormat() != TPixelFormat::pf32bit) {
-        converted = picture;
-        converted.SetPixelFormat(TPixelFormat::pf32bit);
-        source = &converted;
-    }
+    const TBitmap* source = &At32Bits(picture, converted);
     const TPoint first = PictureToView(placement, {0, 0});
     const TPoint end = PictureToView(placement, {picture.Width(), picture.Height()});
     const int left = std::max(0, first.X);
@@ -223,13 +226,8 @@ void ComposeView(TBitmap& view, const TBitmap& picture, const TViewLayout& layou
 
 QImage ViewImage(const TBitmap& picture) {
     if (picture.Empty()) return {};
-    const TBitmap* source = &picture;
     TBitmap converted;
-    if (picture.PixelFormat() != TPixelFormat::pf32bit) {
-        converted = picture;
-        converted.SetPixelFormat(TPixelFormat::pf32bit);
-        source = &converted;
-    }
+    const TBitmap* source = &At32Bits(picture, converted);
     QImage image(source->Width(), source->Height(), QImage::Format_RGB32);
     for (int y = 0; y < source->Height(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
