@@ -185,8 +185,6 @@ void WaitFor(const PairProgress& below, std::size_t entries) {
     }
 }
 
-constexpr int kMaxWalkThreads = 2;
-
 // The buffers of one thread's walk of a pair of rows.
 struct PairBuffers {
     explicit PairBuffers(std::size_t width)
@@ -313,6 +311,8 @@ void DiffuseRows(std::size_t width, int height, int threads, Levels levels, Dots
 // keeps its core: one that the system sets aside for a moment holds up every pair
 // above its own, and on a busy machine three or four threads were no faster on
 // average than two, and at times slower than one.
+constexpr int kMaxWalkThreads = 2;
+
 int WalkThreads(std::size_t width, int height, int requested) {
     if (requested > 0) return requested;
     return PassThreads(static_cast<std::int64_t>(width) * height, 0, kMaxWalkThreads);
