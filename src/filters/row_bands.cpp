@@ -1,9 +1,9 @@
 #include "filters/row_bands.h"
 
 #include <algorithm>
-#include <exception>
 #include <thread>
-#include <vector>
+
+#include "filters/parallel_rows.h"
 
 namespace pyrolux {
 
@@ -27,28 +27,9 @@ void ForRowBands(int rows, std::size_t bytesPerRow, const std::function<void(int
     const int bands = static_cast<int>(
         std::min<std::size_t>({static_cast<std::size_t>(RowBandThreads()),
                                static_cast<std::size_t>(rows), total / kBytesPerBand + 1}));
-    if (bands <= 1) {
-        body(0, rows);
-        return;
-    }
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(bands));
-    auto run = [&](int band) {
-        const int begin = static_cast<int>(static_cast<long long>(rows) * band / bands);
-        const int end = static_cast<int>(static_cast<long long>(rows) * (band + 1) / bands);
-        try {
-            body(begin, end);
-        } catch (...) {
-            errors[static_cast<std::size_t>(band)] = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(static_cast<std::size_t>(bands - 1));
-        for (int band = 1; band < bands; ++band) threads.emplace_back(run, band);
-        run(0);
-    }  // the threads join here
-    for (const std::exception_ptr& error : errors)
-        if (error) std::rethrow_exception(error);
+    // ParallelRows cuts the same bands; a thread the system refuses leaves its band to
+    // the calling thread.
+    ParallelRows(rows, bands, body);
 }
 
 }  // namespace pyrolux
